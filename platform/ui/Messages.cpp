@@ -1,0 +1,50 @@
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+
+namespace ui {
+
+MessageEvent::MessageEvent(UINT message_, WPARAM wParam_, LPARAM lParam_)
+    : QEvent(EventType()), message(message_), wParam(wParam_), lParam(lParam_) {}
+
+QEvent::Type MessageEvent::EventType() {
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool PostMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (target == nullptr) {
+        return false;
+    }
+    // Qt keeps posted events of one receiver in order and drops them when the
+    // receiver is deleted, which is exactly the message queue we need.
+    QCoreApplication::postEvent(target, new MessageEvent(message, wParam, lParam));
+    return true;
+}
+
+LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (target == nullptr) {
+        return 0;
+    }
+    MessageEvent event(message, wParam, lParam);
+    QCoreApplication::sendEvent(target, &event);
+    return event.result;
+}
+
+UINT RegisterWindowMessage(const QString& name) {
+    static QMutex mutex;
+    static QHash<QString, UINT> numbers;
+    QMutexLocker lock(&mutex);
+    auto it = numbers.constFind(name);
+    if (it != numbers.constEnd()) {
+        return *it;
+    }
+    const UINT number = 0xC000 + static_cast<UINT>(numbers.size());
+    numbers.insert(name, number);
+    return number;
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+// A window's own messages, numbered as on the desktop system the programs came
+// from: UWM_* messages start at WM_USER, graph events arrive as WM_APP + 1.
+// Workers post them from any thread; they arrive on the window's thread in the
+// order they were posted. A message posted to a window that is destroyed before
+// it arrives is dropped.
+
+#include <QEvent>
+#include <QObject>
+#include <QString>
+#include <QtGlobal>
+
+namespace ui {
+
+using UINT = unsigned int;
+using WPARAM = quintptr;
+using LPARAM = qintptr;
+using LRESULT = qintptr;
+
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
+
+class MessageEvent : public QEvent {
+public:
+    MessageEvent(UINT message, WPARAM wParam, LPARAM lParam);
+    static QEvent::Type EventType();
+
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result = 0;
+};
+
+// Any QObject can receive messages: it handles MessageEvent in its event().
+// ui::Window (Window.h) turns them into calls of its WindowProc.
+bool PostMessage(QObject* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// Delivers at once; call it on the target's own thread.
+LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// A process-wide message number for a name, from 0xC000 up; the same name
+// always gives the same number.
+UINT RegisterWindowMessage(const QString& name);
+
+}  // namespace ui
