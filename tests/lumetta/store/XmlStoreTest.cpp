@@ -75,9 +75,9 @@ TEST_F(StoreTest, WritingMissingElementCreatesNothingButRewritesFile) {
     }, after{};
     ASSERT_EQ(stat(PathOf("store.xml").toUtf8().constData(), &before), 0);
     store.SetValue(kGeneral, "NotThere", "value");
-    store.SetValue("VideoCapture\\Settings\\NoSection", "Logo", "value");
     ASSERT_EQ(stat(PathOf("store.xml").toUtf8().constData(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);  // replaced by a fresh file
+    store.SetValue("VideoCapture\\Settings\\NoSection", "Logo", "value");
     EXPECT_FALSE(Read().contains("NotThere"));
     EXPECT_FALSE(Read().contains("NoSection"));
     ASSERT_TRUE(store.Reload());
