@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "hearthdesk/config/ConfigDocument.h"
 #include "hearthdesk/config/LauncherConfig.h"
 
 namespace hearthdesk::test {
+
+// Fonts, pictures and the system palette need the drawing library running.
+inline QGuiApplication& GuiApplication() {
+    static int argc = 1;
+    static char name[] = "hearthdesk_config_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+    return application;
+}
 
 class ConfigFixture : public ::testing::Test {
 protected:

@@ -6,15 +6,6 @@
 namespace hearthdesk::test {
 namespace {
 
-// Fonts and the system palette need the drawing library running.
-QGuiApplication& GuiApplication() {
-    static int argc = 1;
-    static char name[] = "hearthdesk_config_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-    return application;
-}
-
 using LauncherThemeTest = ConfigFixture;
 
 TEST_F(LauncherThemeTest, ColoursAreRedGreenBlueDigits) {
