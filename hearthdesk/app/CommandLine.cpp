@@ -11,8 +11,7 @@ void CMyCommandLineInfo::ParseParam(const QString& param, bool flag, bool /*last
 void ParseCommandLine(const QStringList& arguments, CMyCommandLineInfo& info) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString param = arguments.at(i);
-        const bool flag =
-            param.startsWith(QLatin1Char('/')) || param.startsWith(QLatin1Char('-'));
+        const bool flag = param.startsWith(QLatin1Char('/')) || param.startsWith(QLatin1Char('-'));
         if (flag) {
             param.remove(0, 1);
         }

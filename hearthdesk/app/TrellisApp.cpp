@@ -22,7 +22,9 @@ constexpr int kActivateTimeoutMs = 5000;
 
 CTrellisApp::CTrellisApp() = default;
 
-CTrellisApp::~CTrellisApp() { ExitInstance(); }
+CTrellisApp::~CTrellisApp() {
+    ExitInstance();
+}
 
 int CTrellisApp::ProbeTimeout() {
     bool ok = false;

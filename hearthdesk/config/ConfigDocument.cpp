@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <algorithm>
-#include <vector>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <pugixml.hpp>
+#include <vector>
 
 #include "hearthdesk/config/ConfigValues.h"
 #include "platform/sys/System.h"
@@ -112,7 +112,9 @@ QString ElementText(const pugi::xml_node& element) {
 ConfigDocument::ConfigDocument() = default;
 ConfigDocument::~ConfigDocument() = default;
 
-bool ConfigDocument::IsLoaded() const { return m_document != nullptr; }
+bool ConfigDocument::IsLoaded() const {
+    return m_document != nullptr;
+}
 
 bool ConfigDocument::LoadConfiguration(const QString& fileName) {
     m_document.reset();

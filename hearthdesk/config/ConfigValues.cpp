@@ -9,14 +9,15 @@ QString ResolveConfigPath(const QString& configured) {
     if (configured.isEmpty()) {
         return configured;
     }
-    const QString path = configured.startsWith(QLatin1Char('/'))
-                             ? configured
-                             : sys::GetModuleFolder() + configured;
+    const QString path =
+        configured.startsWith(QLatin1Char('/')) ? configured : sys::GetModuleFolder() + configured;
     // Longer paths are refused rather than cut: a cut path names another file.
     return path.size() > kMaxResolvedPath ? QString() : path;
 }
 
-QString RemoveQuotes(QString text) { return text.remove(QLatin1Char('"')); }
+QString RemoveQuotes(QString text) {
+    return text.remove(QLatin1Char('"'));
+}
 
 QString ResolveImagePath(const QString& configured) {
     // Quotes go first, so that a quoted absolute path stays absolute.
@@ -116,7 +117,9 @@ quint32 HexToUInt(const QString& text) {
     return negative ? static_cast<quint32>(0u - value) : value;
 }
 
-bool IsExactlyYes(const QString& text) { return text == QLatin1String("yes"); }
+bool IsExactlyYes(const QString& text) {
+    return text == QLatin1String("yes");
+}
 
 bool IsTrueIgnoringCase(const QString& text) {
     // Only ASCII letters fold, as in a byte-wise comparison of the text.
@@ -136,7 +139,9 @@ bool IsTrueIgnoringCase(const QString& text) {
     return true;
 }
 
-bool IsExactlyTrue(const QString& text) { return text == QLatin1String("true"); }
+bool IsExactlyTrue(const QString& text) {
+    return text == QLatin1String("true");
+}
 
 Disposition ParseDisposition(const QString& text, Disposition fallback) {
     if (text == QLatin1String("Keep")) {

@@ -34,9 +34,9 @@ bool ReadRegistryReference(const QString& reference, QString& value);
 quint32 HexToUInt(const QString& text);
 
 // The yes/true words, each compared its own way.
-bool IsExactlyYes(const QString& text);         // "yes", letter case matters
-bool IsTrueIgnoringCase(const QString& text);   // "true" in any ASCII letter case
-bool IsExactlyTrue(const QString& text);        // "true", letter case matters
+bool IsExactlyYes(const QString& text);        // "yes", letter case matters
+bool IsTrueIgnoringCase(const QString& text);  // "true" in any ASCII letter case
+bool IsExactlyTrue(const QString& text);       // "true", letter case matters
 // "Keep", "Close" or "Restart" exactly; anything else gives fallback.
 Disposition ParseDisposition(const QString& text, Disposition fallback);
 

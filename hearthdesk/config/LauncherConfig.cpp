@@ -90,7 +90,9 @@ private:
     QString m_prefix;
 };
 
-QString Numbered(const char* group, int n) { return QLatin1String(group) + QString::number(n); }
+QString Numbered(const char* group, int n) {
+    return QLatin1String(group) + QString::number(n);
+}
 
 void ReadWindowValues(const Reader& main, LauncherConfiguration& result) {
     ThemePictures& pictures = result.theme.pictures;

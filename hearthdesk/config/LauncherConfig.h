@@ -28,8 +28,8 @@ constexpr quint32 kDefaultShowMode = 5;  // show the window normally
 
 // One command of a task or window-menu entry.
 struct CommandSpec {
-    QString file;         // what is opened; empty means no command
-    QString parameters;   // passed as written
+    QString file;        // what is opened; empty means no command
+    QString parameters;  // passed as written
     quint32 showMode = kDefaultShowMode;
     QString startFolder;  // becomes the current folder first; empty: unchanged
 };

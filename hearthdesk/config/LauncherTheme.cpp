@@ -10,9 +10,9 @@
 namespace hearthdesk {
 
 const std::array<const char*, kColorSlotCount> kColorNames = {
-    "Background",         "SelectedTab",      "NotSelectedTab",  "TaskDescription",
-    "SelectedTabText",    "NotSelectedTabText", "TaskLabelText", "TaskLabelHighlightText",
-    "TaskDescriptionText", "TabBorder",       "TitleBar",        "WindowBorder",
+    "Background",          "SelectedTab",        "NotSelectedTab", "TaskDescription",
+    "SelectedTabText",     "NotSelectedTabText", "TaskLabelText",  "TaskLabelHighlightText",
+    "TaskDescriptionText", "TabBorder",          "TitleBar",       "WindowBorder",
     "WindowTitleText"};
 
 namespace {
@@ -36,7 +36,9 @@ QFont MakeFont(const QString& face, qreal points, QFont::Weight weight, bool und
 
 }  // namespace
 
-LauncherTheme::LauncherTheme() { m_colors.fill(kColorUnset); }
+LauncherTheme::LauncherTheme() {
+    m_colors.fill(kColorUnset);
+}
 
 void LauncherTheme::ReadColors(const ConfigDocument& config) {
     for (int slot = 0; slot < kColorSlotCount; ++slot) {
@@ -72,8 +74,10 @@ QColor LauncherTheme::TextColor(int slot) const {
         case ColorTaskLabelText:
         case ColorTaskLabelHighlightText:
             return QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
-        case ColorWindowTitleText: return QColor(Qt::white);
-        default: return {};
+        case ColorWindowTitleText:
+            return QColor(Qt::white);
+        default:
+            return {};
     }
 }
 
@@ -82,7 +86,8 @@ QImage LauncherTheme::LoadPicture(const QString& path) {
         return {};
     }
     QImage picture(path);
-    return picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return picture.isNull() ? QImage()
+                            : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 LauncherFonts CreateLauncherFonts() {

@@ -14,7 +14,9 @@ namespace {
 // file is never read further than needed to say so.
 constexpr qint64 kLargestValueFileBytes = 64 * 1024;
 
-QString EnvironmentFolder(const char* name) { return qEnvironmentVariable(name); }
+QString EnvironmentFolder(const char* name) {
+    return qEnvironmentVariable(name);
+}
 
 // A key or value name never leaves its folder: names that mean "this folder",
 // "the parent folder" or that hold a path separator are not names.
@@ -33,8 +35,8 @@ QString FindEntry(const QString& folder, const QString& name) {
     if (QFileInfo::exists(exact)) {
         return exact;
     }
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0) {
             return folder + QLatin1Char('/') + entry;
@@ -46,7 +48,8 @@ QString FindEntry(const QString& folder, const QString& name) {
 }  // namespace
 
 QString HiveFolder(Hive hive) {
-    const QString hiveName = hive == Hive::LocalMachine ? QStringLiteral("HKLM") : QStringLiteral("HKCU");
+    const QString hiveName =
+        hive == Hive::LocalMachine ? QStringLiteral("HKLM") : QStringLiteral("HKCU");
     const QString root = EnvironmentFolder("HEARTHDESK_REGISTRY_ROOT");
     if (!root.isEmpty()) {
         return root + QLatin1Char('/') + hiveName;
@@ -79,7 +82,9 @@ LONG RegKey::Open(Hive hive, const QString& subKey) {
     return ERROR_SUCCESS;
 }
 
-void RegKey::Close() { m_folder.clear(); }
+void RegKey::Close() {
+    m_folder.clear();
+}
 
 LONG RegKey::QueryValue(const QString& valueName, DWORD* type, char16_t* buffer, DWORD bufferBytes,
                         DWORD* dataBytes) const {
@@ -118,9 +123,8 @@ LONG RegKey::QueryValue(const QString& valueName, DWORD* type, char16_t* buffer,
             text.chop(1);
         }
         // A file too big to read in one go is certainly too big for the buffer.
-        needed = file.size() > kLargestValueFileBytes
-                     ? file.size() * 2
-                     : (static_cast<qint64>(text.size()) + 1) * 2;
+        needed = file.size() > kLargestValueFileBytes ? file.size() * 2
+                                                      : (static_cast<qint64>(text.size()) + 1) * 2;
     }
     if (type != nullptr) {
         *type = valueType;

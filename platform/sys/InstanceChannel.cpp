@@ -47,8 +47,8 @@ void InstanceListener::OnReadyRead(QLocalSocket* socket) {
             const QString name = QString::fromUtf8(request);
             const ui::UINT message = ui::RegisterWindowMessage(name);
             const ui::LRESULT result = m_probe(message);
-            answer = result == static_cast<ui::LRESULT>(message) ? request
-                                                                 : QByteArray::number(result);
+            answer =
+                result == static_cast<ui::LRESULT>(message) ? request : QByteArray::number(result);
         }
         socket->write(answer + '\n');
         socket->flush();
@@ -58,7 +58,9 @@ void InstanceListener::OnReadyRead(QLocalSocket* socket) {
     }
 }
 
-RunningInstance::~RunningInstance() { delete m_socket; }
+RunningInstance::~RunningInstance() {
+    delete m_socket;
+}
 
 bool RunningInstance::Probe(const QString& path, const QString& messageName, int timeoutMs) {
     delete m_socket;

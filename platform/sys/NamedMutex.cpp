@@ -77,6 +77,8 @@ QString NamedMutex::DerivedName(const QString& name) {
     return QStringLiteral("mutex-") + QString::fromLatin1(digest.toHex().left(32));
 }
 
-QString NamedMutex::ChannelPath(const QString& name) { return LockPath(name, ".sock"); }
+QString NamedMutex::ChannelPath(const QString& name) {
+    return LockPath(name, ".sock");
+}
 
 }  // namespace sys

@@ -34,9 +34,12 @@ QString SystemErrorText(int errnoValue) {
 int ErrnoFromWindowsError(int windowsError) {
     switch (windowsError) {
         case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND: return ENOENT;
-        case ERROR_FILE_EXISTS: return EEXIST;
-        default: return windowsError;
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
+        default:
+            return windowsError;
     }
 }
 

@@ -36,8 +36,10 @@ TEST(CommandLine, InstanceNameIsFileGuidAndUser) {
     EXPECT_EQ(InstanceMutexName("Hearthdesk.xml", "alice"),
               "Hearthdesk.xml{3A0AC6BD-D24F-471b-A392-95CB959A6B71}alice");
     // The name as given, never resolved: letter case and folders count.
-    EXPECT_NE(InstanceMutexName("hearthdesk.xml", "alice"), InstanceMutexName("Hearthdesk.xml", "alice"));
-    EXPECT_NE(InstanceMutexName("Hearthdesk.xml", "bob"), InstanceMutexName("Hearthdesk.xml", "alice"));
+    EXPECT_NE(InstanceMutexName("hearthdesk.xml", "alice"),
+              InstanceMutexName("Hearthdesk.xml", "alice"));
+    EXPECT_NE(InstanceMutexName("Hearthdesk.xml", "bob"),
+              InstanceMutexName("Hearthdesk.xml", "alice"));
 }
 
 }  // namespace

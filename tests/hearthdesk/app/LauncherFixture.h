@@ -33,8 +33,10 @@ inline QApplication& Application() {
     static int argc = 1;
     static char name[] = "hearthdesk_app_test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Left for the process to end with: destroying it after main() has
+    // returned would run after the library's own clean-up.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 class LauncherFixture : public ::testing::Test {
@@ -127,7 +129,8 @@ protected:
             QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        if (process->state() != QProcess::NotRunning || process->exitStatus() != QProcess::NormalExit) {
+        if (process->state() != QProcess::NotRunning ||
+            process->exitStatus() != QProcess::NormalExit) {
             return -1;
         }
         return process->exitCode();

@@ -41,10 +41,12 @@ TEST_F(SingleInstance, DifferentNamesRunSideBySide) {
     std::vector<QProcess*> processes;
     for (const auto& launcher : launchers) {
         processes.push_back(Start(launcher.arguments));
-        EXPECT_TRUE(WaitAnswering(launcher.configFile, processes.back())) << launcher.configFile.toStdString();
+        EXPECT_TRUE(WaitAnswering(launcher.configFile, processes.back()))
+            << launcher.configFile.toStdString();
     }
     for (size_t i = 0; i < processes.size(); ++i) {
-        EXPECT_EQ(processes[i]->state(), QProcess::Running) << launchers[i].configFile.toStdString();
+        EXPECT_EQ(processes[i]->state(), QProcess::Running)
+            << launchers[i].configFile.toStdString();
         EXPECT_TRUE(Answers(launchers[i].configFile)) << launchers[i].configFile.toStdString();
     }
 }

@@ -83,9 +83,10 @@ TEST_F(ConfigDocumentTest, AFileThatCannotBeLoadedSaysWhy) {
 
 TEST_F(ConfigDocumentTest, HostileFilesLoadOrFailWithoutHarm) {
     // 50 MB of text in one value.
-    const QByteArray huge = "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>" +
-                            QByteArray(50 * 1024 * 1024, 'h') +
-                            "</Label><FooterTitle>after</FooterTitle></Main></HearthdeskConfiguration>";
+    const QByteArray huge =
+        "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>" +
+        QByteArray(50 * 1024 * 1024, 'h') +
+        "</Label><FooterTitle>after</FooterTitle></Main></HearthdeskConfiguration>";
     // Nesting far deeper than any stack would take by recursion, inside and
     // beside the values that are read.
     QByteArray deep = "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>";
@@ -108,7 +109,8 @@ TEST_F(ConfigDocumentTest, HostileFilesLoadOrFailWithoutHarm) {
         }
         laughs += "\">\n";
     }
-    laughs += "]>\n<HearthdeskConfiguration><Main><Label>&lol9;</Label></Main></HearthdeskConfiguration>";
+    laughs +=
+        "]>\n<HearthdeskConfiguration><Main><Label>&lol9;</Label></Main></HearthdeskConfiguration>";
     const QByteArray external =
         "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
         "<HearthdeskConfiguration><Main><Label>&ext;</Label></Main></HearthdeskConfiguration>";

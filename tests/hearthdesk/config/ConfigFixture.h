@@ -17,8 +17,10 @@ inline QGuiApplication& GuiApplication() {
     static int argc = 1;
     static char name[] = "hearthdesk_config_test";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-    return application;
+    // Left for the process to end with: destroying it after main() has
+    // returned would run after the library's own clean-up.
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    return *application;
 }
 
 class ConfigFixture : public ::testing::Test {
@@ -40,7 +42,8 @@ protected:
     }
 
     const ConfigDocument& LoadMain(const QString& mainContent) {
-        EXPECT_TRUE(m_config.LoadConfiguration(WriteMain(mainContent))) << m_config.LastErrorText().toStdString();
+        EXPECT_TRUE(m_config.LoadConfiguration(WriteMain(mainContent)))
+            << m_config.LastErrorText().toStdString();
         return m_config;
     }
 
@@ -52,11 +55,15 @@ protected:
     ConfigDocument m_config;
 };
 
-inline QString Repeat(char c, int count) { return QString(count, QLatin1Char(c)); }
+inline QString Repeat(char c, int count) {
+    return QString(count, QLatin1Char(c));
+}
 
 // A tab with one labelled task, plus extra content for the tab.
 inline QString TabWithTask(int n, const QString& tabContent = {}) {
-    return QStringLiteral("<Tab%1>%2<Task1><Label>T</Label></Task1></Tab%1>").arg(n).arg(tabContent);
+    return QStringLiteral("<Tab%1>%2<Task1><Label>T</Label></Task1></Tab%1>")
+        .arg(n)
+        .arg(tabContent);
 }
 
 }  // namespace hearthdesk::test

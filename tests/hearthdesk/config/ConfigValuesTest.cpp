@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "hearthdesk/config/ConfigValues.h"
+#include "platform/registry/TemporaryRegistry.h"
 #include "platform/sys/System.h"
 
 namespace hearthdesk {
@@ -15,15 +12,24 @@ TEST(HexToUInt, ReadsAsTheCLibraryDoesInBase16) {
         const char* text;
         quint32 expected;
     } cases[] = {
-        {"3", 3},          {"0x3", 3},
-        {"0X1f", 0x1F},    {"ten", 0},
-        {"A", 10},         {"10", 16},
-        {"", 0},           {"  \t5", 5},
-        {"+a", 10},        {"-1", 0xFFFFFFFF},
-        {"-10", 0xFFFFFFF0}, {"12g4", 0x12},
-        {"0x", 0},         {"0xg", 0},
-        {"FFFFFFFF", 0xFFFFFFFF}, {"100000000", 0xFFFFFFFF},
-        {"-100000000", 0xFFFFFFFF}, {"#FF0000", 0},
+        {"3", 3},
+        {"0x3", 3},
+        {"0X1f", 0x1F},
+        {"ten", 0},
+        {"A", 10},
+        {"10", 16},
+        {"", 0},
+        {"  \t5", 5},
+        {"+a", 10},
+        {"-1", 0xFFFFFFFF},
+        {"-10", 0xFFFFFFF0},
+        {"12g4", 0x12},
+        {"0x", 0},
+        {"0xg", 0},
+        {"FFFFFFFF", 0xFFFFFFFF},
+        {"100000000", 0xFFFFFFFF},
+        {"-100000000", 0xFFFFFFFF},
+        {"#FF0000", 0},
         {"\u00a05", 0},  // only ASCII white space is skipped
     };
     for (const auto& c : cases) {
@@ -36,9 +42,9 @@ TEST(ConfigWords, EachValueComparesItsOwnWay) {
         const char* text;
         bool yes, trueAnyCase, exactlyTrue;
     } cases[] = {
-        {"yes", true, false, false},   {"Yes", false, false, false},
-        {"true", false, true, true},   {"TRUE", false, true, false},
-        {"True", false, true, false},  {"FALSE", false, false, false},
+        {"yes", true, false, false},    {"Yes", false, false, false},
+        {"true", false, true, true},    {"TRUE", false, true, false},
+        {"True", false, true, false},   {"FALSE", false, false, false},
         {" true", false, false, false}, {"", false, false, false},
     };
     for (const auto& c : cases) {
@@ -54,9 +60,9 @@ TEST(ConfigWords, DispositionMatchesExactlyOrKeepsTheFallback) {
         const char* text;
         Disposition fallback, expected;
     } cases[] = {
-        {"Keep", Close, Keep},    {"Close", Keep, Close},    {"Restart", Close, Restart},
-        {"close", Close, Close},  {"keep", Close, Close},    {"close", Keep, Keep},
-        {"", Keep, Keep},         {"Restart ", Close, Close},
+        {"Keep", Close, Keep},   {"Close", Keep, Close},     {"Restart", Close, Restart},
+        {"close", Close, Close}, {"keep", Close, Close},     {"close", Keep, Keep},
+        {"", Keep, Keep},        {"Restart ", Close, Close},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseDisposition(QString::fromUtf8(c.text), c.fallback), c.expected) << c.text;
@@ -89,24 +95,11 @@ TEST(ResolveConfigPath, RelativePathsGoAfterTheProgramsFolder) {
               kMaxResolvedPath);
 }
 
-// A registry of real files under HEARTHDESK_REGISTRY_ROOT.
 class RegistryReference : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        qputenv("HEARTHDESK_REGISTRY_ROOT", m_root.path().toUtf8());
-    }
-    void TearDown() override { qunsetenv("HEARTHDESK_REGISTRY_ROOT"); }
+    void Put(const QString& relative, const QByteArray& bytes) { m_registry.Put(relative, bytes); }
 
-    void Put(const QString& relative, const QByteArray& bytes) {
-        const QString path = m_root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QTemporaryDir m_root;
+    ::test::TemporaryRegistry m_registry;
 };
 
 TEST_F(RegistryReference, ReadsStringValuesOfEitherHive) {
@@ -145,7 +138,8 @@ TEST_F(RegistryReference, ReadsStringValuesOfEitherHive) {
     };
     for (const auto& c : cases) {
         QString value = QStringLiteral("stale");
-        EXPECT_EQ(ReadRegistryReference(QString::fromUtf8(c.reference), value), c.ok) << c.reference;
+        EXPECT_EQ(ReadRegistryReference(QString::fromUtf8(c.reference), value), c.ok)
+            << c.reference;
         EXPECT_EQ(value, c.value) << c.reference;
     }
 }

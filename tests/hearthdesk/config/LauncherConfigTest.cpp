@@ -1,8 +1,5 @@
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
 #include "ConfigFixture.h"
+#include "platform/registry/TemporaryRegistry.h"
 #include "platform/sys/System.h"
 
 namespace hearthdesk::test {
@@ -17,11 +14,11 @@ TEST_F(LauncherConfigTest, LabelsAndDescriptionsAtAndOverTheirLimits) {
         int length;
         bool tooLong;
     } cases[] = {
-        {"tab label", 24, false},        {"tab label", 25, true},
-        {"task label", 80, false},       {"task label", 81, true},
-        {"menu label", 80, false},       {"menu label", 81, true},
+        {"tab label", 24, false},         {"tab label", 25, true},
+        {"task label", 80, false},        {"task label", 81, true},
+        {"menu label", 80, false},        {"menu label", 81, true},
         {"task description", 255, false}, {"task description", 256, true},
-        {"tab description", 255, false}, {"tab description", 256, true},
+        {"tab description", 255, false},  {"tab description", 256, true},
         {"tab label", 0, false},
     };
     for (const auto& c : cases) {
@@ -54,7 +51,7 @@ TEST_F(LauncherConfigTest, LabelsAndDescriptionsAtAndOverTheirLimits) {
         } else {
             read = launcher.systemMenu.at(0).label;
         }
-        const QString expected = !c.tooLong ? text
+        const QString expected = !c.tooLong                ? text
                                  : where.endsWith("label") ? kLabelTooLong
                                                            : kDescriptionTooLong;
         EXPECT_EQ(read, expected) << c.where << " " << c.length;
@@ -77,25 +74,38 @@ TEST_F(LauncherConfigTest, TabsTasksAndMenuEntriesWithGaps) {
         {"no tabs", "<Label>x</Label>", {kMisconfiguredLayout}, {0}, {}},
         {"Tab1 and Tab3 without Tab2",
          TabWithTask(1, "<Label>one</Label>") + TabWithTask(3, "<Label>three</Label>"),
-         {"one"}, {1}, {}},
+         {"one"},
+         {1},
+         {}},
         {"Task3 without Task2",
-         "<Tab1><Label>t</Label><Task1/><Task3><Label>3</Label></Task3></Tab1>", {"t"}, {1}, {}},
+         "<Tab1><Label>t</Label><Task1/><Task3><Label>3</Label></Task3></Tab1>",
+         {"t"},
+         {1},
+         {}},
         {"a tab without Task1",
-         "<Tab1><Label>mine</Label><Task2><Label>2</Label></Task2></Tab1>" + TabWithTask(2, "<Label>b</Label>"),
-         {kMisconfiguredTab, "b"}, {0, 1}, {}},
+         "<Tab1><Label>mine</Label><Task2><Label>2</Label></Task2></Tab1>" +
+             TabWithTask(2, "<Label>b</Label>"),
+         {kMisconfiguredTab, "b"},
+         {0, 1},
+         {}},
         {"seven of each",
-         "<Tab1><Task1/><Task2/><Task3/><Task4/><Task5/><Task6/><Task7/></Tab1>" +
-             TabWithTask(2) + TabWithTask(3) + TabWithTask(4) + TabWithTask(5) + TabWithTask(6) +
-             TabWithTask(7),
-         {"", "", "", "", "", ""}, {6, 1, 1, 1, 1, 1}, {}},
+         "<Tab1><Task1/><Task2/><Task3/><Task4/><Task5/><Task6/><Task7/></Tab1>" + TabWithTask(2) +
+             TabWithTask(3) + TabWithTask(4) + TabWithTask(5) + TabWithTask(6) + TabWithTask(7),
+         {"", "", "", "", "", ""},
+         {6, 1, 1, 1, 1, 1},
+         {}},
         {"SystemMenu2 without SystemMenu1",
          TabWithTask(1) + "<SystemMenu2><Label>second</Label></SystemMenu2>"
                           "<SystemMenu7><Label>seventh</Label></SystemMenu7>",
-         {""}, {1}, {"second"}},
+         {""},
+         {1},
+         {"second"}},
         {"menu entries in number order",
          TabWithTask(1) + "<SystemMenu6><Label>six</Label></SystemMenu6>"
                           "<SystemMenu3><Label>three</Label></SystemMenu3><SystemMenu4/>",
-         {""}, {1}, {"three", "", "six"}},
+         {""},
+         {1},
+         {"three", "", "six"}},
     };
     for (const auto& c : cases) {
         const LauncherConfiguration launcher = ReadMain(c.main);
@@ -184,9 +194,9 @@ TEST_F(LauncherConfigTest, WordsAndNumbersAsEachValueReadsThem) {
         if (c.text != nullptr) {
             element = QStringLiteral("<%1>%2</%1>").arg(c.element, QString::fromUtf8(c.text));
         }
-        const LauncherConfiguration launcher = ReadMain(
-            "<Tab1>" + element + "<Task1>" + element + "</Task1></Tab1><SystemMenu1>" + element +
-            "</SystemMenu1>");
+        const LauncherConfiguration launcher =
+            ReadMain("<Tab1>" + element + "<Task1>" + element + "</Task1></Tab1><SystemMenu1>" +
+                     element + "</SystemMenu1>");
         const TAB_INFO& tab = launcher.tabs.at(0);
         const TaskButtonData& task = tab.tasks.at(0);
         const CSystemMenu& menu = launcher.systemMenu.at(0);
@@ -206,8 +216,11 @@ TEST_F(LauncherConfigTest, PicturePathsAreResolvedAndUnquoted) {
     const QString folder = sys::GetModuleFolder();
     const LauncherConfiguration launcher = ReadMain(
         "<Background>pics/bg.png</Background><Caption>/srv/pics/caption.png</Caption>"
-        "<CloseButton>\"/srv/pics/close.png\"</CloseButton><OrlaIcon>\"pics/my icon.png\"</OrlaIcon>"
-        "<FooterBackground>" + Repeat('f', 300) + "</FooterBackground>"
+        "<CloseButton>\"/srv/pics/close.png\"</CloseButton><OrlaIcon>\"pics/my "
+        "icon.png\"</OrlaIcon>"
+        "<FooterBackground>" +
+        Repeat('f', 300) +
+        "</FooterBackground>"
         "<FooterTitle>\"quoted\" title</FooterTitle>"
         "<Tab1><IconUp>up.png</IconUp><IconDown>/abs/down.png</IconDown><Task1/></Tab1>");
     const ThemePictures& pictures = launcher.theme.pictures;
@@ -223,19 +236,11 @@ TEST_F(LauncherConfigTest, PicturePathsAreResolvedAndUnquoted) {
 }
 
 TEST_F(LauncherConfigTest, ValuesRedirectedToTheRegistry) {
-    QTemporaryDir registry;
-    qputenv("HEARTHDESK_REGISTRY_ROOT", registry.path().toUtf8());
-    auto put = [&registry](const QString& relative, const QByteArray& text) {
-        const QString path = registry.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
-    put("HKLM/Software/Hearthdesk/Command", "/usr/bin/htop");
-    put("HKCU/Software/Hearthdesk/TabLabel", "Media");
-    put("HKCU/Software/Hearthdesk/LongLabel", Repeat('L', 30).toUtf8());
-    put("HKCU/Software/Hearthdesk/Title", Repeat('T', 100).toUtf8());
+    ::test::TemporaryRegistry registry;
+    registry.Put("HKLM/Software/Hearthdesk/Command", "/usr/bin/htop");
+    registry.Put("HKCU/Software/Hearthdesk/TabLabel", "Media");
+    registry.Put("HKCU/Software/Hearthdesk/LongLabel", Repeat('L', 30).toUtf8());
+    registry.Put("HKCU/Software/Hearthdesk/Title", Repeat('T', 100).toUtf8());
 
     const LauncherConfiguration launcher = ReadMain(
         "<Label RegistryKey=\"\">HKCU\\Software\\Hearthdesk\\Title</Label>"
@@ -244,8 +249,8 @@ TEST_F(LauncherConfigTest, ValuesRedirectedToTheRegistry) {
         "<Command RegistryKey=\"\">hklm\\Software\\Hearthdesk\\Command</Command>"
         "<Description RegistryKey=\"\">  HKCU\\Software\\Hearthdesk\\TabLabel</Description>"
         "</Task1></Tab1>"
-        "<Tab2><Label RegistryKey=\"\">HKCU\\Software\\Hearthdesk\\LongLabel</Label><Task1/></Tab2>");
-    qunsetenv("HEARTHDESK_REGISTRY_ROOT");
+        "<Tab2><Label "
+        "RegistryKey=\"\">HKCU\\Software\\Hearthdesk\\LongLabel</Label><Task1/></Tab2>");
 
     // Registry strings are taken whole and measured by their own length.
     EXPECT_EQ(launcher.windowTitle, Repeat('T', 100));

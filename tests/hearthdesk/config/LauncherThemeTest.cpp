@@ -14,10 +14,11 @@ TEST_F(LauncherThemeTest, ColoursAreRedGreenBlueDigits) {
         bool set;
         QRgb argb;
     } cases[] = {
-        {"0000FF", true, 0xFF0000FF},  {"FF0000", true, 0xFFFF0000}, {"FF8000", true, 0xFFFF8000},
-        {"FF", true, 0xFF0000FF},      {"#FF0000", true, 0xFF000000}, {"12345678", true, 0xFF345678},
-        {"0x00FF00", true, 0xFF00FF00}, {"123456789", true, 0xFF345678}, {"", true, 0xFF000000},
-        {nullptr, false, 0},
+        {"0000FF", true, 0xFF0000FF},   {"FF0000", true, 0xFFFF0000},
+        {"FF8000", true, 0xFFFF8000},   {"FF", true, 0xFF0000FF},
+        {"#FF0000", true, 0xFF000000},  {"12345678", true, 0xFF345678},
+        {"0x00FF00", true, 0xFF00FF00}, {"123456789", true, 0xFF345678},
+        {"", true, 0xFF000000},         {nullptr, false, 0},
     };
     for (const auto& c : cases) {
         const QString element =
@@ -37,7 +38,9 @@ TEST_F(LauncherThemeTest, ColoursAreRedGreenBlueDigits) {
 TEST_F(LauncherThemeTest, EverySlotIsReadByItsName) {
     QString colors;
     for (int slot = 0; slot < kColorSlotCount; ++slot) {
-        colors += QStringLiteral("<%1>%2</%1>").arg(kColorNames[slot]).arg(slot + 1, 6, 16, QLatin1Char('0'));
+        colors += QStringLiteral("<%1>%2</%1>")
+                      .arg(kColorNames[slot])
+                      .arg(slot + 1, 6, 16, QLatin1Char('0'));
     }
     const LauncherTheme theme = ReadMain("<Colors>" + colors + "</Colors>").theme;
     for (int slot = 0; slot < kColorSlotCount; ++slot) {
@@ -49,7 +52,8 @@ TEST_F(LauncherThemeTest, EverySlotIsReadByItsName) {
 TEST_F(LauncherThemeTest, UnsetSlotsThatAreDrawnHaveDefaults) {
     GuiApplication();
     const LauncherTheme theme = ReadMain("<Colors/>").theme;
-    const QColor buttonText = QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    const QColor buttonText =
+        QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
     EXPECT_EQ(theme.TextColor(ColorWindowTitleText), QColor(Qt::white));
     for (int slot : {ColorSelectedTabText, ColorNotSelectedTabText, ColorTaskLabelText,
                      ColorTaskLabelHighlightText}) {

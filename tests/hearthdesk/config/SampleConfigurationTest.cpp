@@ -11,7 +11,8 @@ TEST(SampleConfiguration, LoadsWithEveryPicture) {
     GuiApplication();
     const QString data = QStringLiteral(HEARTHDESK_DATA);
     ConfigDocument config;
-    ASSERT_TRUE(config.LoadConfiguration(data + "/Hearthdesk.xml")) << config.LastErrorText().toStdString();
+    ASSERT_TRUE(config.LoadConfiguration(data + "/Hearthdesk.xml"))
+        << config.LastErrorText().toStdString();
     const LauncherConfiguration launcher = ReadLauncherConfiguration(config);
     EXPECT_EQ(launcher.windowTitle, "Home Server");
     ASSERT_EQ(launcher.tabs.size(), 3u);
@@ -28,9 +29,9 @@ TEST(SampleConfiguration, LoadsWithEveryPicture) {
     // scripts/run copies the data folder; look for them in the data folder.
     const QString programFolder = sys::GetModuleFolder();
     const ThemePictures& p = launcher.theme.pictures;
-    QStringList pictures = {p.background, p.tabBackground, p.tabSelected, p.tabMouseOver,
-                            p.taskMouseOver, p.caption, p.closeButton, p.minimizeButton,
-                            p.orlaIcon, p.footerBackground};
+    QStringList pictures = {p.background,    p.tabBackground,   p.tabSelected, p.tabMouseOver,
+                            p.taskMouseOver, p.caption,         p.closeButton, p.minimizeButton,
+                            p.orlaIcon,      p.footerBackground};
     for (const TAB_INFO& tab : launcher.tabs) {
         pictures << tab.iconUpPath << tab.iconDownPath;
         for (const TaskButtonData& task : tab.tasks) {

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/TemporaryRegistry.h"
 
 namespace reg {
 namespace {
@@ -13,28 +11,18 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_root.isValid());
-        qputenv("HEARTHDESK_REGISTRY_ROOT", m_root.path().toUtf8());
-        Put("HKCU/Software/Hearthdesk/Title", "Home\r\n");
-        Put("HKCU/Software/Hearthdesk/Two lines", "one\ntwo\n\n");
-        Put("HKCU/Software/Hearthdesk/@", "default");
-        Put("HKCU/Software/Hearthdesk/Binary", QByteArray("\x01\x00\x02", 3));
-        Put("HKCU/Software/Hearthdesk/Bad UTF-8", "\xc3\x28");
-        Put("HKCU/Software/Hearthdesk/Wide", "h\xc3\xa9\xf0\x9f\x94\xa5");
-        Put("HKLM/Software/Hearthdesk/Title", "Machine");
-        Put("HKCU/Outside", "outside");
+        m_registry.Put("HKCU/Software/Hearthdesk/Title", "Home\r\n");
+        m_registry.Put("HKCU/Software/Hearthdesk/Two lines", "one\ntwo\n\n");
+        m_registry.Put("HKCU/Software/Hearthdesk/@", "default");
+        m_registry.Put("HKCU/Software/Hearthdesk/Binary", QByteArray("\x01\x00\x02", 3));
+        m_registry.Put("HKCU/Software/Hearthdesk/Bad UTF-8", "\xc3\x28");
+        m_registry.Put("HKCU/Software/Hearthdesk/Wide", "h\xc3\xa9\xf0\x9f\x94\xa5");
+        m_registry.Put("HKLM/Software/Hearthdesk/Title", "Machine");
+        m_registry.Put("HKCU/Outside", "outside");
     }
-    void TearDown() override { qunsetenv("HEARTHDESK_REGISTRY_ROOT"); }
+    void Put(const QString& relative, const QByteArray& bytes) { m_registry.Put(relative, bytes); }
 
-    void Put(const QString& relative, const QByteArray& bytes) {
-        const QString path = m_root.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QTemporaryDir m_root;
+    ::test::TemporaryRegistry m_registry;
 };
 
 TEST_F(RegistryTest, StringValuesWithTheirTerminator) {
@@ -46,22 +34,37 @@ TEST_F(RegistryTest, StringValuesWithTheirTerminator) {
         DWORD type;
         QString text;
     } cases[] = {
-        {Hive::CurrentUser, "Software\\Hearthdesk", "Title", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, "Home"},
-        {Hive::CurrentUser, "SOFTWARE\\HEARTHDESK", "TITLE", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, "Home"},
-        {Hive::LocalMachine, "software\\hearthdesk", "title", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, "Machine"},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "Two lines", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, "one\ntwo\n"},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, "default"},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "Wide", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, QString::fromUtf8("h\xc3\xa9\xf0\x9f\x94\xa5")},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "Title", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ,
+         "Home"},
+        {Hive::CurrentUser, "SOFTWARE\\HEARTHDESK", "TITLE", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ,
+         "Home"},
+        {Hive::LocalMachine, "software\\hearthdesk", "title", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ,
+         "Machine"},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "Two lines", ERROR_SUCCESS, ERROR_SUCCESS,
+         REG_SZ, "one\ntwo\n"},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ,
+         "default"},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "Wide", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ,
+         QString::fromUtf8("h\xc3\xa9\xf0\x9f\x94\xa5")},
         {Hive::CurrentUser, "", "Outside", ERROR_SUCCESS, ERROR_SUCCESS, REG_SZ, "outside"},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "Binary", ERROR_SUCCESS, ERROR_SUCCESS, REG_BINARY, ""},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "Bad UTF-8", ERROR_SUCCESS, ERROR_SUCCESS, REG_BINARY, ""},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "Missing", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, REG_NONE, ""},
-        {Hive::CurrentUser, "Software", "Hearthdesk", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, REG_NONE, ""},
-        {Hive::CurrentUser, "Software\\Hearthdesk\\Title", "x", ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE, REG_NONE, ""},
-        {Hive::CurrentUser, "Software\\Nowhere", "Title", ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE, REG_NONE, ""},
-        {Hive::CurrentUser, "Software\\..\\..\\HKLM\\Software\\Hearthdesk", "Title", ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE, REG_NONE, ""},
-        {Hive::CurrentUser, "Software\\\\Hearthdesk", "Title", ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE, REG_NONE, ""},
-        {Hive::CurrentUser, "Software\\Hearthdesk", "../Hearthdesk/Title", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, REG_NONE, ""},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "Binary", ERROR_SUCCESS, ERROR_SUCCESS,
+         REG_BINARY, ""},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "Bad UTF-8", ERROR_SUCCESS, ERROR_SUCCESS,
+         REG_BINARY, ""},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "Missing", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND,
+         REG_NONE, ""},
+        {Hive::CurrentUser, "Software", "Hearthdesk", ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, REG_NONE,
+         ""},
+        {Hive::CurrentUser, "Software\\Hearthdesk\\Title", "x", ERROR_FILE_NOT_FOUND,
+         ERROR_INVALID_HANDLE, REG_NONE, ""},
+        {Hive::CurrentUser, "Software\\Nowhere", "Title", ERROR_FILE_NOT_FOUND,
+         ERROR_INVALID_HANDLE, REG_NONE, ""},
+        {Hive::CurrentUser, "Software\\..\\..\\HKLM\\Software\\Hearthdesk", "Title",
+         ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE, REG_NONE, ""},
+        {Hive::CurrentUser, "Software\\\\Hearthdesk", "Title", ERROR_FILE_NOT_FOUND,
+         ERROR_INVALID_HANDLE, REG_NONE, ""},
+        {Hive::CurrentUser, "Software\\Hearthdesk", "../Hearthdesk/Title", ERROR_SUCCESS,
+         ERROR_FILE_NOT_FOUND, REG_NONE, ""},
     };
     for (const auto& c : cases) {
         const std::string what = std::string(c.key) + " / " + c.value;
@@ -91,7 +94,8 @@ TEST_F(RegistryTest, ASmallBufferAsksForMore) {
     for (const char* name : {"Long", "Huge"}) {
         DWORD type = REG_NONE;
         DWORD bytes = 0;
-        EXPECT_EQ(key.QueryValue(name, &type, buffer, sizeof buffer, &bytes), ERROR_MORE_DATA) << name;
+        EXPECT_EQ(key.QueryValue(name, &type, buffer, sizeof buffer, &bytes), ERROR_MORE_DATA)
+            << name;
         EXPECT_GT(bytes, sizeof buffer) << name;
         // Without a buffer only the size is asked for.
         EXPECT_EQ(key.QueryValue(name, &type, nullptr, 0, &bytes), ERROR_SUCCESS) << name;
@@ -105,7 +109,8 @@ TEST(RegistryHives, FoldersOfTheTwoHives) {
     qputenv("XDG_CONFIG_HOME", "/home/someone/.cfg");
     EXPECT_EQ(HiveFolder(Hive::CurrentUser), "/home/someone/.cfg/hearthdesk/registry/HKCU");
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(HiveFolder(Hive::CurrentUser), QDir::homePath() + "/.config/hearthdesk/registry/HKCU");
+    EXPECT_EQ(HiveFolder(Hive::CurrentUser),
+              QDir::homePath() + "/.config/hearthdesk/registry/HKCU");
     EXPECT_EQ(HiveFolder(Hive::LocalMachine), "/etc/hearthdesk/registry/HKLM");
     qputenv("HEARTHDESK_REGISTRY_ROOT", "/tmp/reg");
     EXPECT_EQ(HiveFolder(Hive::CurrentUser), "/tmp/reg/HKCU");

@@ -20,8 +20,10 @@ QCoreApplication& Application() {
     static int argc = 1;
     static char name[] = "platform_sys_test";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    return application;
+    // Left for the process to end with: destroying it after main() has
+    // returned would run after the library's own clean-up.
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    return *application;
 }
 
 // Runs work on a thread of its own, the way another program would talk to
@@ -65,7 +67,8 @@ TEST_F(InstanceChannelTest, AnsweredProbeThenActivation) {
         InstanceListener listener(
             [&](ui::UINT message) -> ui::LRESULT {
                 ++m_probes;
-                return c.answersWithId && message == ui::RegisterWindowMessage(kProbe) ? message : 1;
+                return c.answersWithId && message == ui::RegisterWindowMessage(kProbe) ? message
+                                                                                       : 1;
             },
             [&] { ++m_activations; });
         ASSERT_TRUE(listener.Listen(m_path));
@@ -110,7 +113,8 @@ TEST_F(InstanceChannelTest, ALongLineIsDroppedAndTheNextCallerServed) {
         return true;
     });
     EXPECT_TRUE(dropped);
-    EXPECT_TRUE(FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, 30000); }));
+    EXPECT_TRUE(
+        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, 30000); }));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(System, ProgramFolderUserAndErrorTexts) {
     EXPECT_EQ(GetUserName(), QString::fromLocal8Bit(getpwuid(geteuid())->pw_name));
 
     EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
-    EXPECT_EQ(SystemErrorText(ErrnoFromWindowsError(ERROR_FILE_NOT_FOUND)), "No such file or directory");
+    EXPECT_EQ(SystemErrorText(ErrnoFromWindowsError(ERROR_FILE_NOT_FOUND)),
+              "No such file or directory");
     EXPECT_EQ(ErrnoFromWindowsError(ERROR_PATH_NOT_FOUND), ENOENT);
     EXPECT_EQ(ErrnoFromWindowsError(ERROR_FILE_EXISTS), EEXIST);
 }
