@@ -306,7 +306,11 @@ std::vector<DeviceRecord> ParseVirtualDevices(const QString& text) {
                 valid = valid && ParseSize(text, size);
                 device.sizes.push_back(size);
             }
-            device.hasPreviewPin = fields.value(4).trimmed().toLower() != QLatin1String("nopreview");
+            const QStringList flags = fields.value(4).toLower().split(QLatin1Char(','));
+            for (const QString& flag : flags) {
+                device.hasPreviewPin = device.hasPreviewPin && flag.trimmed() != QLatin1String("nopreview");
+                device.moving = device.moving && flag.trimmed() != QLatin1String("still");
+            }
             if (!valid) {
                 continue;
             }
@@ -353,6 +357,7 @@ bool RemoveVirtualDevice(const QString& devicePath) {
         category = (*it)->category;
         list.erase(it);
     }
+    OnVirtualDeviceRemoved(devicePath);
     Notify(DBT_DEVICEREMOVECOMPLETE, category, devicePath);
     return true;
 }

@@ -29,6 +29,7 @@ struct DeviceRecord {
     QString devicePath;
     std::vector<FrameSize> sizes;  // cameras: one entry per format, in the device's order
     bool hasPreviewPin = true;     // cameras: a preview output besides the capture output
+    bool moving = true;            // virtual cameras: a moving picture, else a still one
     bool isVirtual = true;
     QString node;                           // real cameras: the /dev/video node
     std::shared_ptr<GstDevice> gstDevice;  // real devices: the monitor's device
@@ -36,7 +37,9 @@ struct DeviceRecord {
 using DeviceRef = std::shared_ptr<const DeviceRecord>;
 
 // LUMETTA_VIRTUAL_DEVICES: entries separated by ";", fields by "|":
-//   video|<friendly name>|<device path>|<W>x<H>[,<W>x<H>...][|nopreview]
+//   video|<friendly name>|<device path>|<W>x<H>[,<W>x<H>...][|<flags>]
+// where flags is a comma list of "nopreview" (capture output only) and
+// "still" (colour bars that do not move).
 //   audio|<friendly name>|<device path>
 // Malformed entries are skipped.
 std::vector<DeviceRecord> ParseVirtualDevices(const QString& text);
@@ -52,6 +55,9 @@ void SetRealDevicesEnabled(bool enabled);
 
 // The present devices of a category: virtual ones first, in declaration order.
 std::vector<DeviceRef> EnumerateDevices(DeviceCategory category);
+// Called when a virtual device goes: its running sources fail as a pulled
+// camera would.
+void OnVirtualDeviceRemoved(const QString& devicePath);
 // Whether the device of this record is still present.
 bool IsDevicePresent(const DeviceRecord& device);
 

@@ -44,7 +44,7 @@ HRESULT FilterGraph::AddFilter(const FilterRef& filter, const QString& name) {
     for (int n = 1; SUCCEEDED(FindFilterByName(unique, existing)); ++n) {
         unique = name + QStringLiteral(" %1").arg(n, 4, 10, QLatin1Char('0'));
     }
-    StopForTopologyChange();
+    // A new filter joins the pipeline the next time the graph starts.
     filter->m_graph = this;
     filter->m_name = unique;
     m_filters.push_back(filter);
@@ -56,7 +56,9 @@ HRESULT FilterGraph::RemoveFilter(const FilterRef& filter) {
     if (it == m_filters.end()) {
         return VFW_E_NOT_FOUND;
     }
-    StopForTopologyChange();
+    if (std::find(m_built.begin(), m_built.end(), filter.get()) != m_built.end()) {
+        StopForTopologyChange();
+    }
     for (const PinRef& pin : filter->EnumPins()) {
         Disconnect(pin);
     }
@@ -151,6 +153,7 @@ HRESULT FilterGraph::BuildPipeline() {
     bool built = true;
     for (const FilterRef& filter : m_filters) {
         if (feeds(filter)) {
+            m_built.push_back(filter.get());
             built = built && filter->Build(GST_BIN(m_pipeline));
         }
     }
@@ -192,6 +195,7 @@ void FilterGraph::DestroyPipeline() {
     for (const FilterRef& filter : m_filters) {
         filter->Teardown();
     }
+    m_built.clear();
     m_state = State_Stopped;
 }
 

@@ -29,7 +29,8 @@ public:
     FilterGraph(const FilterGraph&) = delete;
     FilterGraph& operator=(const FilterGraph&) = delete;
 
-    // Filters. A name in use gets " 0001", " 0002", ... appended.
+    // Filters. A name in use gets " 0001", " 0002", ... appended. A filter
+    // added to a running graph takes part from its next start.
     HRESULT AddFilter(const FilterRef& filter, const QString& name);
     HRESULT RemoveFilter(const FilterRef& filter);
     HRESULT FindFilterByName(const QString& name, FilterRef& filter) const;
@@ -72,6 +73,7 @@ private:
 
     std::vector<FilterRef> m_filters;
     GstElement* m_pipeline = nullptr;
+    std::vector<BaseFilter*> m_built;  // filters taking part in the pipeline
     FILTER_STATE m_state = State_Stopped;
 
     std::mutex m_eventLock;

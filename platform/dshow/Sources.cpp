@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/dshow/FilterGraph.h"
@@ -70,7 +71,24 @@ void SetCaps(GstElement* capsfilter, GstCaps* caps) {
     gst_caps_unref(caps);
 }
 
+// Running virtual cameras, so that removing the device can fail them.
+std::mutex runningLock;
+std::vector<VideoSourceFilter*> running;
+
 }  // namespace
+
+void OnVirtualDeviceRemoved(const QString& devicePath) {
+    std::lock_guard<std::mutex> guard(runningLock);
+    for (VideoSourceFilter* filter : running) {
+        if (filter->m_source != nullptr && filter->Device().devicePath == devicePath) {
+            GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
+                                                "The camera was removed");
+            gst_element_post_message(filter->m_source,
+                                     gst_message_new_error(GST_OBJECT(filter->m_source), error, nullptr));
+            g_error_free(error);
+        }
+    }
+}
 
 void IntervalToFramerate(REFERENCE_TIME interval, int& numerator, int& denominator) {
     if (interval <= 0) {
@@ -94,7 +112,7 @@ VideoSourceFilter::VideoSourceFilter(DeviceRef device)
     }
 }
 
-VideoSourceFilter::~VideoSourceFilter() { m_controls->Detach(); }
+VideoSourceFilter::~VideoSourceFilter() { Teardown(); }
 
 HRESULT VideoSourceFilter::CanRun() const {
     if (!IsDevicePresent(*m_device)) {
@@ -153,13 +171,16 @@ bool VideoSourceFilter::BuildVirtual(GstBin* bin) {
     if (!LinkChain({source, caps, balance, m_tee})) {
         return false;
     }
-    // A moving picture, produced at the pace of a real camera.
-    g_object_set(source, "is-live", TRUE, "horizontal-speed", 4, nullptr);
+    // Produced at the pace of a real camera; moving unless asked to be still.
+    g_object_set(source, "is-live", TRUE, "horizontal-speed", m_device->moving ? 4 : 0, nullptr);
     GstCaps* format = SizeCaps("video/x-raw", size);
     gst_caps_set_simple(format, "format", G_TYPE_STRING, "I420", "framerate", GST_TYPE_FRACTION,
                         numerator, denominator, nullptr);
     SetCaps(caps, format);
     m_controls->Attach(balance);
+    std::lock_guard<std::mutex> guard(runningLock);
+    m_source = source;
+    running.push_back(this);
     return true;
 }
 
@@ -198,6 +219,9 @@ GstPad* VideoSourceFilter::OutputPad(Pin&) { return TeePad(m_tee); }
 void VideoSourceFilter::Teardown() {
     m_controls->Detach();
     m_tee = nullptr;
+    std::lock_guard<std::mutex> guard(runningLock);
+    m_source = nullptr;
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
 }
 
 // --- microphones --------------------------------------------------------------

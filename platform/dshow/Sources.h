@@ -45,8 +45,10 @@ private:
     bool BuildVirtual(GstBin* bin);
     bool BuildReal(GstBin* bin);
 
+    friend void OnVirtualDeviceRemoved(const QString& devicePath);
     DeviceRef m_device;
     std::shared_ptr<DeviceControls> m_controls;
+    GstElement* m_source = nullptr;  // the running source element
     std::mutex m_formatLock;
     FrameSize m_size;
     REFERENCE_TIME m_interval = 333333;
