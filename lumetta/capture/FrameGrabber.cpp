@@ -1,11 +1,12 @@
 #include "lumetta/capture/FrameGrabber.h"
 
-#include <jpeglib.h>
-
 #include <QSaveFile>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <new>
+
+#include <jpeglib.h>
 
 #include "lumetta/imaging/DoublePicture.h"
 

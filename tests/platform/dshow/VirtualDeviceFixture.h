@@ -71,6 +71,7 @@ private:
 
 class VirtualDeviceTest : public ::testing::Test {
 protected:
+    VirtualDeviceTest() { App(); }  // before any widget of a fixture
     void SetUp() override {
         App();
         qunsetenv("LUMETTA_VIRTUAL_DEVICES");
