@@ -37,9 +37,10 @@ struct Preview {
         owner.show();
         QStringList devices;
         capture.GetVideoCaptureDevices(devices);
-        running = capture.Initialize(&owner, camera.friendlyName, &owner, 480, 640) &&
-                  capture.StartVideoPreview() &&
-                  QTest::qWaitFor([this] { return capture.Grabber().grabber->FramesSeen() >= 2; }, 30000);
+        running =
+            capture.Initialize(&owner, camera.friendlyName, &owner, 480, 640) &&
+            capture.StartVideoPreview() &&
+            QTest::qWaitFor([this] { return capture.Grabber().grabber->FramesSeen() >= 2; }, 30000);
     }
     ~Preview() {
         capture.StopVideoPreview();

@@ -4,5 +4,6 @@
 
 #include "lumetta/log/DiagLog.h"
 
-#define CAPTURE_LOG(operation, message) \
-    CDiagLog::Instance().Write("VideoCapture", "VideoCapture::" operation, __LINE__, QStringLiteral(message))
+#define CAPTURE_LOG(operation, message)                                              \
+    CDiagLog::Instance().Write("VideoCapture", "VideoCapture::" operation, __LINE__, \
+                               QStringLiteral(message))

@@ -17,7 +17,9 @@ namespace {
 constexpr int kPhotoQuality = 100;
 
 // Rows of a 24-bit picture padded to whole 4-byte words.
-int PaddedStride(int width, int bytesPerPixel) { return (width * bytesPerPixel + 3) & ~3; }
+int PaddedStride(int width, int bytesPerPixel) {
+    return (width * bytesPerPixel + 3) & ~3;
+}
 
 }  // namespace
 
@@ -137,11 +139,11 @@ bool WriteJpegFile(const QString& path, int width, int height, int stride,
     jpeg_destroy_compress(&info);
 
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(reinterpret_cast<const char*>(encoded),
-                                    static_cast<qint64>(encodedSize)) ==
-                             static_cast<qint64>(encodedSize) &&
-                         file.commit();
+    const bool written =
+        file.open(QIODevice::WriteOnly) &&
+        file.write(reinterpret_cast<const char*>(encoded), static_cast<qint64>(encodedSize)) ==
+            static_cast<qint64>(encodedSize) &&
+        file.commit();
     free(encoded);
     return written;
 }

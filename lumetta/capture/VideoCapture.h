@@ -43,7 +43,8 @@ public:
     static QString MakeUniqueDeviceName(const QStringList& devices, const QString& name);
 
     // Preview graph.
-    bool Initialize(QObject* notifyWindow, const QString& name, QWidget* owner, int height, int width);
+    bool Initialize(QObject* notifyWindow, const QString& name, QWidget* owner, int height,
+                    int width);
     dshow::HRESULT GetDirectShowInterfaces(QObject* notifyWindow);
     bool BuildPreviewGraph();
     dshow::HRESULT SetupVideoWindow();

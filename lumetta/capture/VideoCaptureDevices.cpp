@@ -28,7 +28,8 @@ int LeadingInteger(const QString& text) {
         ++position;
     }
     bool negative = false;
-    if (position < text.size() && (text[position] == QLatin1Char('-') || text[position] == QLatin1Char('+'))) {
+    if (position < text.size() &&
+        (text[position] == QLatin1Char('-') || text[position] == QLatin1Char('+'))) {
         negative = text[position] == QLatin1Char('-');
         ++position;
     }
@@ -41,11 +42,40 @@ int LeadingInteger(const QString& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+// Calls visit(moniker, friendly name) for every microphone whose name can be
+// read, in enumeration order, until visit returns false. False only when the
+// device enumerator cannot be created.
+template <class Visit>
+bool VisitAudioDevices(Visit visit) {
+    std::shared_ptr<ICreateDevEnum> deviceEnum;
+    if (FAILED(CreateSystemDeviceEnum(deviceEnum))) {
+        return false;
+    }
+    std::shared_ptr<IEnumMoniker> classEnum;
+    if (deviceEnum->CreateClassEnumerator(DeviceCategory::AudioInput, classEnum, 0) != S_OK) {
+        return true;
+    }
+    MonikerRef moniker;
+    while (classEnum->Next(moniker) == S_OK) {
+        std::shared_ptr<IPropertyBag> bag;
+        QString name;
+        if (SUCCEEDED(moniker->BindToStorage(bag)) &&
+            SUCCEEDED(bag->Read(QStringLiteral("FriendlyName"), name)) && !visit(moniker, name)) {
+            break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-VideoCapture::VideoCapture() { EnsureGStreamer(); }
+VideoCapture::VideoCapture() {
+    EnsureGStreamer();
+}
 
-VideoCapture::~VideoCapture() { ReleaseInterfaces(); }
+VideoCapture::~VideoCapture() {
+    ReleaseInterfaces();
+}
 
 QString VideoCapture::MakeUniqueDeviceName(const QStringList& devices, const QString& name) {
     const QString* last = nullptr;
@@ -173,26 +203,13 @@ HRESULT VideoCapture::BindVideoDevice(FilterRef& filter, const MonikerRef& monik
 
 bool VideoCapture::FindAudioCaptureDevice() {
     m_pAudioMoniker.reset();
-    std::shared_ptr<ICreateDevEnum> deviceEnum;
-    if (FAILED(CreateSystemDeviceEnum(deviceEnum))) {
-        return false;
-    }
-    std::shared_ptr<IEnumMoniker> classEnum;
-    if (deviceEnum->CreateClassEnumerator(DeviceCategory::AudioInput, classEnum, 0) != S_OK) {
-        return true;
-    }
-    MonikerRef moniker;
-    while (classEnum->Next(moniker) == S_OK) {
-        std::shared_ptr<IPropertyBag> bag;
-        QString name;
-        if (SUCCEEDED(moniker->BindToStorage(bag)) &&
-            SUCCEEDED(bag->Read(QStringLiteral("FriendlyName"), name)) &&
-            name.compare(m_strAudioDeviceName, Qt::CaseInsensitive) == 0) {
+    return VisitAudioDevices([this](const MonikerRef& moniker, const QString& name) {
+        if (name.compare(m_strAudioDeviceName, Qt::CaseInsensitive) == 0) {
             m_pAudioMoniker = moniker;
-            break;
+            return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 HRESULT VideoCapture::ConnectToSelectedAudioCaptureDevice() {
@@ -209,7 +226,8 @@ HRESULT VideoCapture::ConnectToSelectedAudioCaptureDevice() {
     if (!filter) {
         ui::MessageBox(nullptr, QStringLiteral("Failed to connect to the audio capture device ! "),
                        QStringLiteral("Error"), ui::MB_OK);
-        CAPTURE_LOG("ConnectToSelectedAudioCaptureDevice", "Couldn't bind moniker to filter object!");
+        CAPTURE_LOG("ConnectToSelectedAudioCaptureDevice",
+                    "Couldn't bind moniker to filter object!");
         return FAILED(hr) ? hr : E_FAIL;
     }
     m_pAudioSource = filter;
@@ -221,7 +239,8 @@ bool VideoCapture::InitializeAudioDevice() {
         CAPTURE_LOG("InitializeAudioDevice", "Failed to connect to the device !");
         return false;
     }
-    if (m_pGraph && SUCCEEDED(m_pGraph->AddFilter(m_pAudioSource, QStringLiteral("Audio Capture")))) {
+    if (m_pGraph &&
+        SUCCEEDED(m_pGraph->AddFilter(m_pAudioSource, QStringLiteral("Audio Capture")))) {
         m_bAudioInGraph = true;
         return true;
     }
@@ -232,24 +251,10 @@ bool VideoCapture::InitializeAudioDevice() {
 
 bool VideoCapture::GetAudioCaptureDevices(QStringList& devices) {
     devices.clear();
-    std::shared_ptr<ICreateDevEnum> deviceEnum;
-    if (FAILED(CreateSystemDeviceEnum(deviceEnum))) {
-        return false;
-    }
-    std::shared_ptr<IEnumMoniker> classEnum;
-    if (deviceEnum->CreateClassEnumerator(DeviceCategory::AudioInput, classEnum, 0) != S_OK) {
+    return VisitAudioDevices([&devices](const MonikerRef&, const QString& name) {
+        devices.append(name);
         return true;
-    }
-    MonikerRef moniker;
-    while (classEnum->Next(moniker) == S_OK) {
-        std::shared_ptr<IPropertyBag> bag;
-        QString name;
-        if (SUCCEEDED(moniker->BindToStorage(bag)) &&
-            SUCCEEDED(bag->Read(QStringLiteral("FriendlyName"), name))) {
-            devices.append(name);
-        }
-    }
-    return true;
+    });
 }
 
 bool VideoCapture::ShowDevicePropertyPages() {

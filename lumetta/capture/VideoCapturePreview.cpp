@@ -128,7 +128,8 @@ bool VideoCapture::BuildPreviewGraph() {
                                       m_grabber.filter, nullptr);
     }
     if (hr == VFW_S_NOPREVIEWPIN) {
-        CAPTURE_LOG("BuildPreviewGraph", "preview was faked up for us using the (only) capture pin");
+        CAPTURE_LOG("BuildPreviewGraph",
+                    "preview was faked up for us using the (only) capture pin");
         m_bPreviewFaked = true;
     } else if (hr != S_OK) {
         CAPTURE_LOG("BuildPreviewGraph", "This graph cannot preview!");

@@ -8,8 +8,10 @@ namespace dshow {
 namespace {
 
 bool Matches(const Pin& pin, PinCategory category, MajorType type) {
-    const bool typeMatches = type == MajorType::Any || type == MajorType::None || pin.Major() == type;
-    return pin.QueryDirection() == PinDirection::Output && pin.Category() == category && typeMatches;
+    const bool typeMatches =
+        type == MajorType::Any || type == MajorType::None || pin.Major() == type;
+    return pin.QueryDirection() == PinDirection::Output && pin.Category() == category &&
+           typeMatches;
 }
 
 PinRef FindOutput(const BaseFilter& filter, PinCategory category, MajorType type) {

@@ -86,18 +86,17 @@ public:
         v4l2_queryctrl query{};
         query.id = V4L2_CTRL_FLAG_NEXT_CTRL;
         while (ioctl(fd, VIDIOC_QUERYCTRL, &query) == 0) {
-            const bool usable = !(query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)) &&
-                                (query.type == V4L2_CTRL_TYPE_INTEGER ||
-                                 query.type == V4L2_CTRL_TYPE_BOOLEAN ||
-                                 query.type == V4L2_CTRL_TYPE_MENU);
+            const bool usable =
+                !(query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY)) &&
+                (query.type == V4L2_CTRL_TYPE_INTEGER || query.type == V4L2_CTRL_TYPE_BOOLEAN ||
+                 query.type == V4L2_CTRL_TYPE_MENU);
             v4l2_control current{};
             current.id = query.id;
             if (usable && ioctl(fd, VIDIOC_G_CTRL, &current) == 0) {
-                controls.push_back({query.id,
-                                    QString::fromUtf8(reinterpret_cast<const char*>(query.name)),
-                                    query.minimum, query.maximum, std::max(query.step, 1),
-                                    query.default_value, current.value,
-                                    query.type == V4L2_CTRL_TYPE_BOOLEAN});
+                controls.push_back(
+                    {query.id, QString::fromUtf8(reinterpret_cast<const char*>(query.name)),
+                     query.minimum, query.maximum, std::max(query.step, 1), query.default_value,
+                     current.value, query.type == V4L2_CTRL_TYPE_BOOLEAN});
             }
             query.id |= V4L2_CTRL_FLAG_NEXT_CTRL;
         }

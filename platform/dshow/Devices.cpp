@@ -117,7 +117,8 @@ QString CameraNode(GstDevice* device) {
 // the USB device above the video node in sysfs), "v4l2#/dev/videoN" otherwise.
 QString CameraPath(const QString& node) {
     const QString sysDevice =
-        QFileInfo(QStringLiteral("/sys/class/video4linux/%1/device").arg(QFileInfo(node).fileName()))
+        QFileInfo(
+            QStringLiteral("/sys/class/video4linux/%1/device").arg(QFileInfo(node).fileName()))
             .canonicalFilePath();
     if (!sysDevice.isEmpty()) {
         const QString usbDevice = QFileInfo(sysDevice).absolutePath();
@@ -182,7 +183,12 @@ bool MakeRealRecord(GstDevice* device, DeviceRecord& record) {
     }
     if (g_str_equal(typeName, "GstPulseDevice")) {
         record.category = DeviceCategory::AudioInput;
-        record.node = PropertyText(device, "device.name");
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(device), "internal-name") != nullptr) {
+            gchar* internalName = nullptr;
+            g_object_get(device, "internal-name", &internalName, nullptr);
+            record.node = QString::fromUtf8(internalName);
+            g_free(internalName);
+        }
         if (record.node.isEmpty()) {
             record.node = record.friendlyName;
         }
@@ -199,6 +205,8 @@ const char* MonitorClasses(DeviceCategory category) {
 std::vector<DeviceRef> ProbeRealDevices(DeviceCategory category) {
     std::vector<DeviceRef> devices;
     GstDeviceMonitor* monitor = gst_device_monitor_new();
+    // PipeWire's provider hides the V4L2 and Pulse ones; we want those.
+    gst_device_monitor_set_show_all_devices(monitor, TRUE);
     gst_device_monitor_add_filter(monitor, MonitorClasses(category), nullptr);
     GList* list = gst_device_monitor_get_devices(monitor);
     for (GList* item = list; item != nullptr; item = item->next) {
@@ -260,6 +268,7 @@ void StartMonitorLocked(DeviceState& state) {
         return;
     }
     state.monitor = gst_device_monitor_new();
+    gst_device_monitor_set_show_all_devices(state.monitor, TRUE);
     gst_device_monitor_add_filter(state.monitor, "Video/Source", nullptr);
     gst_device_monitor_add_filter(state.monitor, "Audio/Source", nullptr);
     GstBus* bus = gst_device_monitor_get_bus(state.monitor);
@@ -308,7 +317,8 @@ std::vector<DeviceRecord> ParseVirtualDevices(const QString& text) {
             }
             const QStringList flags = fields.value(4).toLower().split(QLatin1Char(','));
             for (const QString& flag : flags) {
-                device.hasPreviewPin = device.hasPreviewPin && flag.trimmed() != QLatin1String("nopreview");
+                device.hasPreviewPin =
+                    device.hasPreviewPin && flag.trimmed() != QLatin1String("nopreview");
                 device.moving = device.moving && flag.trimmed() != QLatin1String("still");
             }
             if (!valid) {
@@ -375,6 +385,8 @@ void SetRealDevicesEnabled(bool enabled) {
     state.realEnabled = enabled;
     if (!enabled) {
         StopMonitorLocked(state);
+    } else if (!state.registrations.empty() && EnsureGStreamer()) {
+        StartMonitorLocked(state);
     }
 }
 
@@ -427,8 +439,8 @@ bool UnregisterDeviceNotification(HDEVNOTIFY handle) {
     DeviceState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     auto& list = state.registrations;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const auto& r) { return r.get() == handle; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.get() == handle; });
     if (it == list.end()) {
         return false;
     }

@@ -31,7 +31,7 @@ struct DeviceRecord {
     bool hasPreviewPin = true;     // cameras: a preview output besides the capture output
     bool moving = true;            // virtual cameras: a moving picture, else a still one
     bool isVirtual = true;
-    QString node;                           // real cameras: the /dev/video node
+    QString node;                          // real cameras: the /dev/video node
     std::shared_ptr<GstDevice> gstDevice;  // real devices: the monitor's device
 };
 using DeviceRef = std::shared_ptr<const DeviceRecord>;

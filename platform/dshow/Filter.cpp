@@ -45,8 +45,12 @@ PinRef BaseFilter::FindPin(const QString& name) const {
     return {};
 }
 
-GstPad* BaseFilter::OutputPad(Pin&) { return nullptr; }
-GstPad* BaseFilter::InputPad(Pin&) { return nullptr; }
+GstPad* BaseFilter::OutputPad(Pin&) {
+    return nullptr;
+}
+GstPad* BaseFilter::InputPad(Pin&) {
+    return nullptr;
+}
 
 PinRef BaseFilter::AddPin(const QString& name, PinDirection direction, PinCategory category,
                           MajorType major) {

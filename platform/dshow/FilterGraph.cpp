@@ -84,8 +84,8 @@ HRESULT FilterGraph::ConnectDirect(const PinRef& output, const PinRef& input) {
         return E_POINTER;
     }
     if (output->QueryDirection() != PinDirection::Output ||
-        input->QueryDirection() != PinDirection::Input ||
-        output->QueryFilter()->Graph() != this || input->QueryFilter()->Graph() != this) {
+        input->QueryDirection() != PinDirection::Input || output->QueryFilter()->Graph() != this ||
+        input->QueryFilter()->Graph() != this) {
         return VFW_E_CANNOT_CONNECT;
     }
     if (output->IsConnected() || input->IsConnected()) {
@@ -133,8 +133,8 @@ HRESULT FilterGraph::BuildPipeline() {
     m_pipeline = gst_pipeline_new(nullptr);
     gst_object_ref_sink(m_pipeline);
     GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(
-        bus, reinterpret_cast<GstBusSyncHandler>(&FilterGraph::OnBusMessage), this, nullptr);
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&FilterGraph::OnBusMessage),
+                             this, nullptr);
     gst_object_unref(bus);
 
     // Only filters that something feeds take part, so a renderer or grabber
@@ -250,7 +250,9 @@ HRESULT FilterGraph::Stop() {
     return S_OK;
 }
 
-HRESULT FilterGraph::StopWhenReady() { return Stop(); }
+HRESULT FilterGraph::StopWhenReady() {
+    return Stop();
+}
 
 int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
     auto* graph = static_cast<FilterGraph*>(self);

@@ -34,7 +34,8 @@ DevicePropertySheet::DevicePropertySheet(QWidget* owner, const QString& caption,
         if (control.isBoolean) {
             auto* box = new QCheckBox(this);
             box->setChecked(control.value != 0);
-            connect(box, &QCheckBox::toggled, this, [this, id](bool on) { m_controls->Set(id, on ? 1 : 0); });
+            connect(box, &QCheckBox::toggled, this,
+                    [this, id](bool on) { m_controls->Set(id, on ? 1 : 0); });
             form->addRow(control.name, box);
             continue;
         }
@@ -68,7 +69,8 @@ HRESULT OleCreatePropertyFrame(QWidget* owner, int x, int y, const QString& capt
     auto* source = dynamic_cast<VideoSourceFilter*>(filter.get());
     const QString title = caption.isEmpty() ? source->Device().friendlyName : caption;
     if (ui::HasDialogResponder()) {
-        ui::AskResponder({QStringLiteral("propertypages"), title, source->Device().friendlyName, 0});
+        ui::AskResponder(
+            {QStringLiteral("propertypages"), title, source->Device().friendlyName, 0});
         return S_OK;
     }
     DevicePropertySheet sheet(owner, title, controls);

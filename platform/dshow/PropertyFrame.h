@@ -18,7 +18,8 @@ std::shared_ptr<DeviceControls> GetPropertyPages(const FilterRef& filter);
 class DevicePropertySheet : public QDialog {
     Q_OBJECT
 public:
-    DevicePropertySheet(QWidget* owner, const QString& caption, std::shared_ptr<DeviceControls> controls);
+    DevicePropertySheet(QWidget* owner, const QString& caption,
+                        std::shared_ptr<DeviceControls> controls);
 
 private:
     std::shared_ptr<DeviceControls> m_controls;

@@ -81,7 +81,8 @@ HRESULT SampleGrabber::GetConnectedMediaType(AM_MEDIA_TYPE& type) const {
     BITMAPINFOHEADER& header = type.video.bmiHeader;
     header.biBitCount = 24;
     header.biCompression = 0;
-    header.biSizeImage = static_cast<std::uint32_t>(DibStride(header.biWidth) * std::abs(header.biHeight));
+    header.biSizeImage =
+        static_cast<std::uint32_t>(DibStride(header.biWidth) * std::abs(header.biHeight));
     return S_OK;
 }
 
@@ -110,7 +111,8 @@ HRESULT SampleGrabber::GetCurrentBuffer(LONG* size, unsigned char* buffer) {
         hr = E_OUTOFMEMORY;
     } else {
         // Device-independent bitmaps run bottom-up: the last row comes first.
-        const auto* source = static_cast<const unsigned char*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+        const auto* source =
+            static_cast<const unsigned char*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
         const int sourceStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
         for (int row = 0; row < height; ++row) {
             unsigned char* target = buffer + static_cast<size_t>(height - 1 - row) * stride;
@@ -167,8 +169,12 @@ int SampleGrabber::OnNewSample(GstAppSink* sink, void* self) {
     return GST_FLOW_OK;
 }
 
-GstPad* SampleGrabber::InputPad(Pin&) { return SinkPad(m_input); }
-GstPad* SampleGrabber::OutputPad(Pin&) { return TeePad(m_tee); }
+GstPad* SampleGrabber::InputPad(Pin&) {
+    return SinkPad(m_input);
+}
+GstPad* SampleGrabber::OutputPad(Pin&) {
+    return TeePad(m_tee);
+}
 
 void SampleGrabber::Teardown() {
     m_input = nullptr;

@@ -19,7 +19,8 @@ AM_MEDIA_TYPE VideoType(const FrameSize& size, REFERENCE_TIME interval) {
     type.video.AvgTimePerFrame = interval;
     type.video.bmiHeader.biWidth = size.width;
     type.video.bmiHeader.biHeight = size.height;
-    type.video.bmiHeader.biBitCount = size.subtype == SubType::YUY2 ? 16 : (size.subtype == SubType::MJPG ? 24 : 12);
+    type.video.bmiHeader.biBitCount =
+        size.subtype == SubType::YUY2 ? 16 : (size.subtype == SubType::MJPG ? 24 : 12);
     return type;
 }
 
@@ -83,8 +84,9 @@ void OnVirtualDeviceRemoved(const QString& devicePath) {
         if (filter->m_source != nullptr && filter->Device().devicePath == devicePath) {
             GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
                                                 "The camera was removed");
-            gst_element_post_message(filter->m_source,
-                                     gst_message_new_error(GST_OBJECT(filter->m_source), error, nullptr));
+            gst_element_post_message(
+                filter->m_source,
+                gst_message_new_error(GST_OBJECT(filter->m_source), error, nullptr));
             g_error_free(error);
         }
     }
@@ -103,16 +105,20 @@ void IntervalToFramerate(REFERENCE_TIME interval, int& numerator, int& denominat
 
 VideoSourceFilter::VideoSourceFilter(DeviceRef device)
     : m_device(std::move(device)), m_controls(MakeDeviceControls(*m_device)) {
-    AddPinObject(std::make_shared<VideoSourcePin>(this, QStringLiteral("Capture"), PinCategory::Capture));
+    AddPinObject(
+        std::make_shared<VideoSourcePin>(this, QStringLiteral("Capture"), PinCategory::Capture));
     if (m_device->hasPreviewPin) {
-        AddPinObject(std::make_shared<VideoSourcePin>(this, QStringLiteral("Preview"), PinCategory::Preview));
+        AddPinObject(std::make_shared<VideoSourcePin>(this, QStringLiteral("Preview"),
+                                                      PinCategory::Preview));
     }
     if (!m_device->sizes.empty()) {
         m_size = m_device->sizes.front();
     }
 }
 
-VideoSourceFilter::~VideoSourceFilter() { Teardown(); }
+VideoSourceFilter::~VideoSourceFilter() {
+    Teardown();
+}
 
 HRESULT VideoSourceFilter::CanRun() const {
     if (!IsDevicePresent(*m_device)) {
@@ -214,7 +220,9 @@ bool VideoSourceFilter::BuildReal(GstBin* bin) {
     return true;
 }
 
-GstPad* VideoSourceFilter::OutputPad(Pin&) { return TeePad(m_tee); }
+GstPad* VideoSourceFilter::OutputPad(Pin&) {
+    return TeePad(m_tee);
+}
 
 void VideoSourceFilter::Teardown() {
     m_controls->Detach();
@@ -252,7 +260,9 @@ bool AudioSourceFilter::Build(GstBin* bin) {
     return LinkChain({source, convert, m_tee});
 }
 
-GstPad* AudioSourceFilter::OutputPad(Pin&) { return TeePad(m_tee); }
+GstPad* AudioSourceFilter::OutputPad(Pin&) {
+    return TeePad(m_tee);
+}
 
 // --- smart tee ----------------------------------------------------------------
 
@@ -267,7 +277,11 @@ bool SmartTee::Build(GstBin* bin) {
     return m_tee != nullptr;
 }
 
-GstPad* SmartTee::InputPad(Pin&) { return SinkPad(m_tee); }
-GstPad* SmartTee::OutputPad(Pin&) { return TeePad(m_tee); }
+GstPad* SmartTee::InputPad(Pin&) {
+    return SinkPad(m_tee);
+}
+GstPad* SmartTee::OutputPad(Pin&) {
+    return TeePad(m_tee);
+}
 
 }  // namespace dshow

@@ -35,8 +35,12 @@ constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040227u);
 // The device behind a moniker or filter is no longer present.
 constexpr HRESULT VFW_E_NO_CAPTURE_HARDWARE = static_cast<HRESULT>(0x80040258u);
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 constexpr OABool OATRUE = -1;
 constexpr OABool OAFALSE = 0;
@@ -96,6 +100,8 @@ struct AM_MEDIA_TYPE {
 inline void FreeMediaType(AM_MEDIA_TYPE&) {}
 
 // Bytes per row of a 24-bit picture: rows are padded to a multiple of 4.
-constexpr int DibStride(int width, int bitsPerPixel = 24) { return ((width * bitsPerPixel / 8) + 3) & ~3; }
+constexpr int DibStride(int width, int bitsPerPixel = 24) {
+    return ((width * bitsPerPixel / 8) + 3) & ~3;
+}
 
 }  // namespace dshow

@@ -27,9 +27,13 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
     ++m_framesPainted;
 }
 
-VideoRenderer::VideoRenderer() { AddPin(QStringLiteral("Input"), PinDirection::Input, PinCategory::Any, MajorType::Video); }
+VideoRenderer::VideoRenderer() {
+    AddPin(QStringLiteral("Input"), PinDirection::Input, PinCategory::Any, MajorType::Video);
+}
 
-VideoRenderer::~VideoRenderer() { SetOwner(nullptr); }
+VideoRenderer::~VideoRenderer() {
+    SetOwner(nullptr);
+}
 
 bool VideoRenderer::Build(GstBin* bin) {
     GstElement* queue = AddElement(bin, "queue");
@@ -48,9 +52,13 @@ bool VideoRenderer::Build(GstBin* bin) {
     return gst_element_link(convert, sink);
 }
 
-GstPad* VideoRenderer::InputPad(Pin&) { return SinkPad(m_input); }
+GstPad* VideoRenderer::InputPad(Pin&) {
+    return SinkPad(m_input);
+}
 
-void VideoRenderer::Teardown() { m_input = nullptr; }
+void VideoRenderer::Teardown() {
+    m_input = nullptr;
+}
 
 int VideoRenderer::OnNewSample(GstAppSink* sink, void* self) {
     auto* renderer = static_cast<VideoRenderer*>(self);
@@ -63,10 +71,11 @@ int VideoRenderer::OnNewSample(GstAppSink* sink, void* self) {
     if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
         gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
         // BGRx in memory is Qt's 32-bit RGB on little-endian machines.
-        const QImage image = QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                                    GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
-                                    GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32)
-                                 .copy();
+        const QImage image =
+            QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
+                   GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame),
+                   GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32)
+                .copy();
         gst_video_frame_unmap(&frame);
         std::lock_guard<std::mutex> guard(renderer->m_lock);
         renderer->m_lastFrame = image;

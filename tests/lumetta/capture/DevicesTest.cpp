@@ -20,8 +20,8 @@ TEST(MakeUniqueDeviceName, SuffixFollowsTheLastEntryHoldingTheName) {
         {{"USB Camera", "USB Camera (1)"}, "USB Camera", "2"},
         {{"Camera"}, "Cam", "1"},
         {{"Cam (USB)"}, "Cam (USB)", "1"},
-        {{"Cam (7"}, "Cam", "1"},     // no closing bracket: nothing between
-        {{"Cam (3x)"}, "Cam", "4"},   // leading digits count
+        {{"Cam (7"}, "Cam", "1"},             // no closing bracket: nothing between
+        {{"Cam (3x)"}, "Cam", "4"},           // leading digits count
         {{"Cam (2)", "Webcam"}, "cam", "1"},  // case-sensitive: only Webcam holds "cam"
     };
     for (const Case& c : cases) {
@@ -49,10 +49,13 @@ TEST_F(DeviceListTest, NamesModelsAndSuffixes) {
     };
     const Case cases[] = {
         {"generic twice",
-         {{"USB video device", "usb#vid_046d&pid_0825#1"}, {"USB video device", "usb#vid_046d&pid_0825#2"}},
+         {{"USB video device", "usb#vid_046d&pid_0825#1"},
+          {"USB video device", "usb#vid_046d&pid_0825#2"}},
          {"USB video device", "USB video device (1)"}},
         {"shorter name after a longer one", {{"Camera", "a"}, {"Cam", "b"}}, {"Camera", "Cam (1)"}},
-        {"bracketed name repeated", {{"Cam (USB)", "a"}, {"Cam (USB)", "b"}}, {"Cam (USB)", "Cam (USB) (1)"}},
+        {"bracketed name repeated",
+         {{"Cam (USB)", "a"}, {"Cam (USB)", "b"}},
+         {"Cam (USB)", "Cam (USB) (1)"}},
         {"three repeats stay apart",
          {{"Cam (USB)", "a"}, {"Cam (USB)", "b"}, {"Cam (USB)", "c"}},
          {"Cam (USB)", "Cam (USB) (1)", "Cam (USB) (2)"}},
@@ -60,16 +63,19 @@ TEST_F(DeviceListTest, NamesModelsAndSuffixes) {
          {{"usb video device", "\\\\?\\usb#vid_5c1f&pid_a100&mi_00#6"},
           {"USB Video Device", "usb#vid_5c1f&pid_a200#7"}},
          {"Orla Webcam A100", "Orla Webcam HD A200"}},
-        {"fragment search is case-sensitive", {{"USB video device", "usb#VID_5C1F&PID_A100#1"}},
+        {"fragment search is case-sensitive",
+         {{"USB video device", "usb#VID_5C1F&PID_A100#1"}},
          {"USB video device"}},
-        {"model table only for the generic name", {{"Other cam", "usb#vid_5c1f&pid_a100#1"}},
+        {"model table only for the generic name",
+         {{"Other cam", "usb#vid_5c1f&pid_a100#1"}},
          {"Other cam"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         dshow::ResetVirtualDevices();
         for (const auto& [name, path] : c.cameras) {
-            AddVirtualDevice(Camera(QString::fromUtf8(name), QString::fromUtf8(path), {{160, 120}}));
+            AddVirtualDevice(
+                Camera(QString::fromUtf8(name), QString::fromUtf8(path), {{160, 120}}));
         }
         QStringList devices;
         ASSERT_TRUE(capture.GetVideoCaptureDevices(devices));
@@ -92,7 +98,8 @@ TEST_F(DeviceListTest, CamerasWithoutVideoSizesAreLeftOut) {
 }
 
 TEST_F(DeviceListTest, SizeListStopsAtTheFirstSizeComingRound) {
-    AddVirtualDevice(Camera("Cam", "a", {{640, 480}, {320, 240}, {320, 240}, {640, 480}, {320, 240}}));
+    AddVirtualDevice(
+        Camera("Cam", "a", {{640, 480}, {320, 240}, {320, 240}, {640, 480}, {320, 240}}));
     QStringList devices;
     capture.GetVideoCaptureDevices(devices);
     QStringList sizes{"stale"};
@@ -107,7 +114,8 @@ TEST_F(DeviceListTest, BindingAnUnlistedNameFailsWithoutFilter) {
     QStringList devices;
     capture.GetVideoCaptureDevices(devices);
     FilterRef filter;
-    EXPECT_TRUE(FAILED(capture.BindVideoDevice(filter, {}, QStringLiteral("cam"))));  // keys are case-sensitive
+    EXPECT_TRUE(FAILED(
+        capture.BindVideoDevice(filter, {}, QStringLiteral("cam"))));  // keys are case-sensitive
     EXPECT_EQ(filter, nullptr);
     EXPECT_EQ(capture.BindVideoDevice(filter, {}, QStringLiteral("Cam")), S_OK);
     EXPECT_NE(filter, nullptr);
@@ -153,7 +161,8 @@ TEST_F(DeviceListTest, AudioDeviceJoinsTheGraphOrReportsWhyNot) {
     EXPECT_TRUE(FAILED(capture.ConnectToSelectedAudioCaptureDevice()));
     ui::SetDialogResponder({});
     EXPECT_EQ(boxes, QStringList{"Failed to connect to the audio capture device ! "});
-    EXPECT_TRUE(Logged("ConnectToSelectedAudioCaptureDevice", "Couldn't bind moniker to filter object!"));
+    EXPECT_TRUE(
+        Logged("ConnectToSelectedAudioCaptureDevice", "Couldn't bind moniker to filter object!"));
     capture.ReleaseInterfaces();
 }
 
@@ -172,7 +181,8 @@ TEST_F(DeviceListTest, PropertySheetOfTheSelectedCamera) {
     EXPECT_EQ(asked, QStringList{"propertypages:Cam"});
     // The sheet's filter does not stay behind as a second source.
     FilterRef left;
-    EXPECT_TRUE(FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Resolution"), left)));
+    EXPECT_TRUE(
+        FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Resolution"), left)));
     EXPECT_NE(capture.Graph()->Pipeline(), nullptr);  // the preview kept running
     capture.StopVideoPreview();
     capture.ReleaseInterfaces();

@@ -42,7 +42,8 @@ Decoded DecodeJpeg(const QString& path) {
         result.progressive = info.progressive_mode;
         result.rgb.resize(static_cast<size_t>(result.width) * result.height * 3);
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = &result.rgb[static_cast<size_t>(info.output_scanline) * result.width * 3];
+            JSAMPROW row =
+                &result.rgb[static_cast<size_t>(info.output_scanline) * result.width * 3];
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
@@ -66,7 +67,8 @@ TEST_F(PhotoTest, FramesSaveAtTwiceTheirSizeAndUpright) {
     const Case cases[] = {{640, 480}, {161, 121}, {162, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.width).arg(c.height).toStdString());
-        const QString path = QStringLiteral("%1/%2x%3.jpg").arg(folder.path()).arg(c.width).arg(c.height);
+        const QString path =
+            QStringLiteral("%1/%2x%3.jpg").arg(folder.path()).arg(c.width).arg(c.height);
         dshow::ResetVirtualDevices();
         AddVirtualDevice(Camera("Cam", "a", {{c.width, c.height}}, true, false));
         ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), c.width, c.height));
@@ -86,9 +88,13 @@ TEST_F(PhotoTest, FramesSaveAtTwiceTheirSizeAndUpright) {
             EXPECT_GT(photo.rgb[0], 150);
             EXPECT_NEAR(photo.rgb[0], photo.rgb[2], 12);
             const size_t bottomLeft = static_cast<size_t>(photo.height - 1) * photo.width * 3;
-            EXPECT_LT(photo.rgb[bottomLeft] + photo.rgb[bottomLeft + 1] + photo.rgb[bottomLeft + 2], 3 * 150);
+            EXPECT_LT(photo.rgb[bottomLeft] + photo.rgb[bottomLeft + 1] + photo.rgb[bottomLeft + 2],
+                      3 * 150);
         }
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".jpg")).size(),
+        EXPECT_EQ(QDir(folder.path())
+                      .entryList(QDir::Files | QDir::Hidden)
+                      .filter(QStringLiteral(".jpg"))
+                      .size(),
                   static_cast<int>(&c - cases) + 1);  // no temporary file left beside the photos
     }
 }

@@ -8,7 +8,8 @@ using testing_support::WaitFor;
 
 dshow::VideoRenderer* CaptureTest::Renderer() const {
     FilterRef filter;
-    if (!capture.Graph() || FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Renderer"), filter))) {
+    if (!capture.Graph() ||
+        FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Renderer"), filter))) {
         return nullptr;
     }
     return dynamic_cast<VideoRenderer*>(filter.get());
@@ -20,8 +21,9 @@ class PreviewTest : public CaptureTest {};
 
 TEST_F(PreviewTest, StopBeforeInitializeIsFine) {
     EXPECT_TRUE(capture.StopVideoPreview());
-    EXPECT_EQ(LogRecords(), QStringList({"VideoCapture::StopVideoPreview@Stop the Video Preview entered",
-                                         "VideoCapture::StopVideoPreview@if(NULL == m_pMC) "}));
+    EXPECT_EQ(LogRecords(),
+              QStringList({"VideoCapture::StopVideoPreview@Stop the Video Preview entered",
+                           "VideoCapture::StopVideoPreview@if(NULL == m_pMC) "}));
 }
 
 TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
@@ -43,7 +45,8 @@ TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
     VideoRenderer* renderer = Renderer();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->WindowStyle(), WS_CHILD | WS_CLIPCHILDREN);
-    ASSERT_TRUE(WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
     EXPECT_EQ(renderer->Window()->parentWidget(), &owner);
     EXPECT_EQ(renderer->Window()->geometry(), owner.rect());
     ASSERT_TRUE(WaitFor([&] { return capture.Grabber().grabber->FramesSeen() >= 3; }));
@@ -66,7 +69,8 @@ TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
     ASSERT_NE(caps, nullptr);
     int numerator = 0;
     int denominator = 0;
-    ASSERT_TRUE(gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate", &numerator, &denominator));
+    ASSERT_TRUE(gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate", &numerator,
+                                           &denominator));
     EXPECT_EQ(static_cast<long long>(numerator) * 714285, 10000000LL * denominator);
     gst_caps_unref(caps);
     gst_object_unref(pad);
@@ -87,7 +91,8 @@ TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
     // Starting again neither rebuilds nor fails.
     EXPECT_TRUE(capture.StartVideoPreview());
     FilterRef second;
-    EXPECT_TRUE(FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Renderer 0001"), second)));
+    EXPECT_TRUE(
+        FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Renderer 0001"), second)));
 
     FinalizeWatch watch(pipeline);
     EXPECT_TRUE(capture.StopVideoPreview());
@@ -103,7 +108,8 @@ TEST_F(PreviewTest, CameraWithoutPreviewPinPreviewsThroughItsCaptureOutput) {
     AddVirtualDevice(Camera("Cam", "a", {{160, 120}}, false));
     ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
     EXPECT_TRUE(capture.IsPreviewFaked());
-    EXPECT_TRUE(Logged("BuildPreviewGraph", "preview was faked up for us using the (only) capture pin"));
+    EXPECT_TRUE(
+        Logged("BuildPreviewGraph", "preview was faked up for us using the (only) capture pin"));
     ASSERT_TRUE(WaitFor([&] { return Renderer() && Renderer()->FramesReceived() >= 2; }));
     capture.StopVideoPreview();
     capture.ReleaseInterfaces();
@@ -150,24 +156,9 @@ TEST_F(PreviewTest, InitializeFailsCleanlyForNamesThatAreNoCamera) {
     }
 }
 
-class NotifyWindow : public QObject {
-public:
-    int graphEvents = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == ui::MessageEvent::EventType() &&
-            static_cast<ui::MessageEvent*>(e)->message == VideoCapture::WM_GRAPHNOTIFY) {
-            ++graphEvents;
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 TEST_F(PreviewTest, CameraPulledOutDuringPreview) {
     AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
-    NotifyWindow notify;
+    testing_support::GraphEventWindow notify;
     QStringList devices;
     capture.GetVideoCaptureDevices(devices);
     ASSERT_TRUE(capture.Initialize(&notify, QStringLiteral("Cam"), &owner, 120, 160));

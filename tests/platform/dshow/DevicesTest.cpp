@@ -44,14 +44,17 @@ TEST(ParseVirtualDevices, ReadsEntriesAndSkipsMalformedOnes) {
 class DevicesTest : public VirtualDeviceTest {};
 
 TEST_F(DevicesTest, EnvironmentDevicesAreListedByCategoryInOrder) {
-    qputenv("LUMETTA_VIRTUAL_DEVICES",
-            "video|First|usb#vid_5c1f&pid_a100#1|640x480;audio|Mic|pulse#m;video|Second|usb#2|320x240");
+    qputenv(
+        "LUMETTA_VIRTUAL_DEVICES",
+        "video|First|usb#vid_5c1f&pid_a100#1|640x480;audio|Mic|pulse#m;video|Second|usb#2|320x240");
     ResetVirtualDevices();
     std::shared_ptr<SystemDeviceEnum> deviceEnum;
     ASSERT_EQ(CreateSystemDeviceEnum(deviceEnum), S_OK);
 
     std::shared_ptr<EnumMoniker> cameras;
-    ASSERT_EQ(deviceEnum->CreateClassEnumerator(DeviceCategory::VideoInput, cameras, CDEF_DEVMON_PNP_DEVICE), S_OK);
+    ASSERT_EQ(deviceEnum->CreateClassEnumerator(DeviceCategory::VideoInput, cameras,
+                                                CDEF_DEVMON_PNP_DEVICE),
+              S_OK);
     QStringList names;
     MonikerRef moniker;
     while (cameras->Next(moniker) == S_OK) {

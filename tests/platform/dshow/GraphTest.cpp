@@ -14,21 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-class EventWindow : public QObject {
-public:
-    int graphEvents = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == ui::MessageEvent::EventType() &&
-            static_cast<ui::MessageEvent*>(e)->message == ui::WM_APP + 1) {
-            ++graphEvents;
-            return true;
-        }
-        return QObject::event(e);
-    }
-};
-
 // A graph with one virtual camera in it, as the engine builds it.
 class GraphTest : public VirtualDeviceTest {
 protected:
@@ -37,7 +22,8 @@ protected:
         ASSERT_EQ(CreateFilterGraph(graph), S_OK);
         ASSERT_EQ(CreateCaptureGraphBuilder(builder), S_OK);
         ASSERT_EQ(builder->SetFiltergraph(graph), S_OK);
-        ASSERT_EQ(Moniker(EnumerateDevices(DeviceCategory::VideoInput).back()).BindToObject(source), S_OK);
+        ASSERT_EQ(Moniker(EnumerateDevices(DeviceCategory::VideoInput).back()).BindToObject(source),
+                  S_OK);
         ASSERT_EQ(graph->AddFilter(source, QStringLiteral("Video Capture")), S_OK);
     }
     // Camera -> Sample Grabber -> renderer, the renderer painting into owner.
@@ -46,7 +32,8 @@ protected:
         QueryInterface(grabberFilter, grabber);
         graph->AddFilter(grabberFilter, QStringLiteral("Sample Grabber"));
         grabber->SetBufferSamples(true);
-        const HRESULT hr = builder->RenderStream(PinCategory::Preview, MajorType::Video, source, grabberFilter, nullptr);
+        const HRESULT hr = builder->RenderStream(PinCategory::Preview, MajorType::Video, source,
+                                                 grabberFilter, nullptr);
         graph->put_Owner(&owner);
         graph->put_Visible(OATRUE);
         return hr;
@@ -82,7 +69,8 @@ TEST_F(GraphTest, RenderStreamAnswersByThePinsTheCameraHas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
         Open(Camera("Cam", QStringLiteral("usb#%1").arg(n++), {{160, 120}}, c.previewPin));
-        EXPECT_EQ(builder->RenderStream(PinCategory::Preview, c.type, source, nullptr, nullptr), c.expected);
+        EXPECT_EQ(builder->RenderStream(PinCategory::Preview, c.type, source, nullptr, nullptr),
+                  c.expected);
         FilterRef tee;
         EXPECT_EQ(SUCCEEDED(graph->FindFilterByName(QStringLiteral("Smart Tee"), tee)), c.smartTee);
         FilterRef renderer;
@@ -118,7 +106,8 @@ TEST_F(GraphTest, FramesReachTheOwnerWidgetAndTheGrabberBottomUp) {
     ASSERT_TRUE(SUCCEEDED(graph->Run()));
     VideoRenderer* renderer = Renderer();
     ASSERT_NE(renderer, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
     ASSERT_TRUE(WaitFor([&] { return grabber->FramesSeen() >= 3; }));
     EXPECT_EQ(renderer->Window()->parentWidget(), &owner);
 
@@ -176,7 +165,8 @@ TEST_F(GraphTest, SetFormatRefusesSizesTheCameraDoesNotList) {
     Open(Camera("Cam", "usb#1", {{320, 240}, {160, 120}}));
     std::shared_ptr<StreamConfig> config;
     ASSERT_EQ(builder->FindInterface(PinCategory::Capture, MajorType::Video, source, config), S_OK);
-    EXPECT_EQ(builder->FindInterface(PinCategory::Capture, MajorType::Interleaved, source, config), E_NOINTERFACE);
+    EXPECT_EQ(builder->FindInterface(PinCategory::Capture, MajorType::Interleaved, source, config),
+              E_NOINTERFACE);
     ASSERT_EQ(builder->FindInterface(PinCategory::Capture, MajorType::Video, source, config), S_OK);
     AM_MEDIA_TYPE format;
     ASSERT_EQ(config->GetFormat(format), S_OK);
@@ -193,7 +183,7 @@ TEST_F(GraphTest, SetFormatRefusesSizesTheCameraDoesNotList) {
 
 TEST_F(GraphTest, CameraPulledOutWhileRunningPostsAGraphEvent) {
     Open(Camera("Cam", "usb#gone", {{160, 120}}));
-    EventWindow window;
+    testing_support::GraphEventWindow window;
     graph->SetNotifyWindow(&window, ui::WM_APP + 1, 0);
     ASSERT_EQ(RenderPreview(), S_OK);
     ASSERT_TRUE(SUCCEEDED(graph->Run()));

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/dshow/Devices.h"
+#include "platform/ui/Messages.h"
 
 namespace testing_support {
 
@@ -51,6 +52,22 @@ inline dshow::DeviceRecord Microphone(const QString& name, const QString& path) 
     device.devicePath = path;
     return device;
 }
+
+// Counts the graph events (WM_APP + 1) posted to it.
+class GraphEventWindow : public QObject {
+public:
+    int graphEvents = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == ui::MessageEvent::EventType() &&
+            static_cast<ui::MessageEvent*>(e)->message == ui::WM_APP + 1) {
+            ++graphEvents;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
 
 // True once the object has been finalised (no reference left anywhere).
 class FinalizeWatch {
