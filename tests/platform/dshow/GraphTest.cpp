@@ -110,6 +110,10 @@ TEST_F(GraphTest, FramesReachTheOwnerWidgetAndTheGrabberBottomUp) {
         WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
     ASSERT_TRUE(WaitFor([&] { return grabber->FramesSeen() >= 3; }));
     EXPECT_EQ(renderer->Window()->parentWidget(), &owner);
+    // The owner shows the camera's picture: grey bars at the top left.
+    const QColor topLeft = owner.grab().toImage().pixelColor(2, 2);
+    EXPECT_GT(topLeft.red(), 150);
+    EXPECT_NEAR(topLeft.red(), topLeft.blue(), 12);
 
     ASSERT_EQ(grabber->GetCurrentBuffer(&size, nullptr), S_OK);
     ASSERT_EQ(size, 484 * 121);
