@@ -14,6 +14,7 @@
 #include "platform/dshow/CaptureGraphBuilder.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/Moniker.h"
+#include "platform/dshow/Recording.h"
 
 class QWidget;
 
@@ -54,8 +55,23 @@ public:
     void RemoveDownstream(const dshow::FilterRef& filter);
     void ReleaseInterfaces();
 
+    // Recording (VideoCaptureRecord.cpp). Format codes 0 and 1 record AVI,
+    // 2 and 3 WMV (AVI, with the name changed to ".avi", when no microphone
+    // could be bound). The name may come back changed.
+    bool StartCapture(QString& fileName, const QString& audioDevice, int format);
+    bool BuildCaptureGraph();
+    bool BuildCaptureGraphForWMV();
+
+    // Playback of a recording in a window of the review (VideoCapturePlayback.cpp).
+    void OpenPlayback(const QString& file, QWidget* window);
+    void RewindPlayback();
+    void ClosePlayback();
+
     // Photos.
     bool SaveFrameAsJpeg(const QString& path) { return m_grabber.SaveFrameAsJpeg(path); }
+    // The playback's current picture as BMP bytes in "result.png" of the
+    // current folder, for the review window to show.
+    void SaveCurrentImage();
 
     // What the windows read of the engine's state.
     const QString& DevicePath() const { return m_strDevicePath; }
@@ -63,11 +79,23 @@ public:
     bool IsPreviewBuilt() const { return m_bPreviewBuilt; }
     bool IsPreviewFaked() const { return m_bPreviewFaked; }
     bool IsAudioInGraph() const { return m_bAudioInGraph; }
+    bool IsCaptureBuilt() const { return m_bCaptureBuilt; }
+    const QString& CaptureFile() const { return m_strCaptureFile; }
+    // The playback graph's interfaces; the review window runs and pauses
+    // through PlayControl directly.
+    const std::shared_ptr<dshow::IMediaControl>& PlayControl() const { return m_pPlayMC; }
+    const std::shared_ptr<dshow::IMediaPosition>& PlayPosition() const { return m_pPlayPosition; }
+    const std::shared_ptr<dshow::IMediaSeeking>& PlaySeeking() const { return m_pPlaySeeking; }
+    const std::shared_ptr<dshow::IGraphBuilder>& PlayGraph() const { return m_pPlayGraph; }
     const std::shared_ptr<dshow::IGraphBuilder>& Graph() const { return m_pGraph; }
     const std::shared_ptr<dshow::IAMStreamConfig>& StreamConfig() const { return m_pStreamConfig; }
     FrameGrabber& Grabber() { return m_grabber; }
 
 protected:
+    // The preview branch of a recording graph: the camera's preview output,
+    // or one split from its capture output (sets m_bPreviewFaked).
+    bool RenderPreviewStream();
+
     // Device state.
     QStringList m_deviceNames;
     std::map<QString, dshow::MonikerRef> m_devices;  // ordinal, case-sensitive keys
@@ -100,6 +128,19 @@ protected:
 
     // Recording outputs (multiplexer and file writer), released with the
     // preview's topology.
+    QString m_strCaptureFile;
     dshow::FilterRef m_pMux;
     dshow::FilterRef m_pSink;
+
+    // Playback graph, independent of the camera's.
+    std::shared_ptr<dshow::IGraphBuilder> m_pPlayGraph;
+    std::shared_ptr<dshow::IVideoWindow> m_pPlayVW;
+    std::shared_ptr<dshow::IMediaControl> m_pPlayMC;
+    std::shared_ptr<dshow::IMediaSeeking> m_pPlaySeeking;
+    std::shared_ptr<dshow::IMediaPosition> m_pPlayPosition;
 };
+
+// The current AVI multiplexer's settings and the current Windows Media writer,
+// process-wide: there is one engine per process.
+extern std::shared_ptr<dshow::IConfigAviMux> g_pAviConfig;
+extern dshow::FilterRef g_pAsfWriter;

@@ -74,7 +74,8 @@ VideoCapture::VideoCapture() {
 }
 
 VideoCapture::~VideoCapture() {
-    ReleaseInterfaces();
+    ClosePlayback();
+    ReleaseInterfaces();  // stopping finishes a recording's file
 }
 
 QString VideoCapture::MakeUniqueDeviceName(const QStringList& devices, const QString& name) {

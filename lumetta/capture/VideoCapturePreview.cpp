@@ -271,4 +271,6 @@ void VideoCapture::ReleaseInterfaces() {
     m_pBuilder.reset();
     m_pVideoSource.reset();
     m_pAudioSource.reset();
+    g_pAviConfig.reset();
+    g_pAsfWriter.reset();
 }

@@ -1,6 +1,7 @@
 #include "platform/dshow/CaptureGraphBuilder.h"
 
 #include "platform/dshow/Devices.h"
+#include "platform/dshow/Recording.h"
 #include "platform/dshow/VideoRenderer.h"
 
 namespace dshow {
@@ -31,6 +32,21 @@ PinRef FreeInput(const BaseFilter& filter, MajorType type) {
         }
     }
     return {};
+}
+
+// Whether a stream of the source reaches the sink, through any filters.
+bool Feeds(const BaseFilter& source, const BaseFilter& sink) {
+    for (const PinRef& pin : source.EnumPins()) {
+        const PinRef peer = pin->ConnectedTo();
+        if (pin->QueryDirection() != PinDirection::Output || !peer) {
+            continue;
+        }
+        const BaseFilter* next = peer->QueryFilter();
+        if (next == &sink || Feeds(*next, sink)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 SmartTee* AsSmartTee(const PinRef& pin) {
@@ -176,17 +192,72 @@ HRESULT CaptureGraphBuilder::FindInterface(PinCategory category, MajorType type,
     return QueryInterface(source, config);
 }
 
-HRESULT CaptureGraphBuilder::SetOutputFileName(SubType, const QString&, FilterRef& mux,
+HRESULT CaptureGraphBuilder::SetOutputFileName(SubType type, const QString& file, FilterRef& mux,
                                                FilterRef& sink) {
     mux.reset();
     sink.reset();
-    return E_NOTIMPL;
+    if (!m_graph) {
+        return E_UNEXPECTED;
+    }
+    if (type == SubType::Asf) {
+        auto writer = std::make_shared<AsfWriter>();
+        HRESULT hr = writer->SetFileName(file);
+        if (SUCCEEDED(hr)) {
+            hr = m_graph->AddFilter(writer, QStringLiteral("WM ASF Writer"));
+        }
+        if (FAILED(hr)) {
+            return hr;
+        }
+        mux = writer;
+        return S_OK;
+    }
+    if (type != SubType::Avi) {
+        return E_INVALIDARG;
+    }
+    auto avi = std::make_shared<AviMux>();
+    auto writer = std::make_shared<FileWriter>();
+    HRESULT hr = writer->SetFileName(file);
+    if (SUCCEEDED(hr)) {
+        hr = m_graph->AddFilter(avi, QStringLiteral("AVI Mux"));
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_graph->AddFilter(writer, QStringLiteral("File Writer"));
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_graph->ConnectDirect(avi->FindPin(QStringLiteral("AVI Out")),
+                                    writer->FindPin(QStringLiteral("in")));
+    }
+    if (FAILED(hr)) {
+        m_graph->RemoveFilter(avi);
+        m_graph->RemoveFilter(writer);
+        return hr;
+    }
+    mux = avi;
+    sink = writer;
+    return S_OK;
 }
 
-HRESULT CaptureGraphBuilder::ControlStream(PinCategory, MajorType, const FilterRef&,
-                                           const REFERENCE_TIME*, const REFERENCE_TIME*, unsigned,
-                                           unsigned) {
-    return E_NOTIMPL;
+HRESULT CaptureGraphBuilder::ControlStream(PinCategory category, MajorType, const FilterRef& filter,
+                                           const REFERENCE_TIME* start,
+                                           const REFERENCE_TIME* stop, unsigned, unsigned) {
+    if (!m_graph) {
+        return E_UNEXPECTED;
+    }
+    if (category != PinCategory::Capture) {
+        return E_NOTIMPL;  // the preview always runs with its graph
+    }
+    // The capture streams are held back where they enter the recording sinks,
+    // so the preview split from the same output keeps running.
+    HRESULT hr = E_FAIL;
+    for (const FilterRef& candidate : m_graph->EnumFilters()) {
+        auto* sink = dynamic_cast<RecordingSink*>(candidate.get());
+        if (sink == nullptr || (filter && filter != candidate && !Feeds(*filter, *candidate))) {
+            continue;
+        }
+        sink->SetStreamWindow(start, stop);
+        hr = S_OK;
+    }
+    return hr;
 }
 
 }  // namespace dshow

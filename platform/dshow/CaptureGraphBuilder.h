@@ -25,10 +25,15 @@ public:
     HRESULT FindInterface(PinCategory category, MajorType type, const FilterRef& source,
                           std::shared_ptr<IAMStreamConfig>& config);
 
-    // Recording sinks and stream control are provided with the recording
-    // graphs; until then they answer E_NOTIMPL.
+    // Adds the recording sink for a file: for Avi an "AVI Mux" (mux) feeding a
+    // "File Writer" (sink), for Asf a "WM ASF Writer" (mux, no sink).
+    // E_ACCESSDENIED when the file cannot be created or written.
     virtual HRESULT SetOutputFileName(SubType type, const QString& file, FilterRef& mux,
                                       FilterRef& sink);
+    // Capture streams are written from start until stop (stream time; null
+    // start is now, null stop never, MAXLONGLONG start holds them back).
+    // Applies to the recording sinks the filter feeds (any filter: all);
+    // E_FAIL when there is none, E_NOTIMPL for preview streams.
     virtual HRESULT ControlStream(PinCategory category, MajorType type, const FilterRef& filter,
                                   const REFERENCE_TIME* start, const REFERENCE_TIME* stop,
                                   unsigned startCookie, unsigned stopCookie);

@@ -12,12 +12,16 @@ namespace dshow {
 namespace {
 // How long Stop waits for recording sinks to finish their files.
 constexpr auto kEndOfStreamWait = std::chrono::seconds(10);
+
+// Graphs whose running pipeline writes a file, for the termination signals.
+std::mutex recordingLock;
+std::vector<FilterGraph*> recordingGraphs;
 }  // namespace
 
 FilterGraph::FilterGraph() = default;
 
 FilterGraph::~FilterGraph() {
-    DestroyPipeline();
+    Stop();  // a graph dropped while recording still finishes its file
     for (const FilterRef& filter : m_filters) {
         filter->m_graph = nullptr;
     }
@@ -186,6 +190,7 @@ void FilterGraph::DestroyPipeline() {
     if (m_pipeline == nullptr) {
         return;
     }
+    RegisterRecording(false);
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     GstBus* bus = gst_element_get_bus(m_pipeline);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
@@ -200,9 +205,13 @@ void FilterGraph::DestroyPipeline() {
 }
 
 HRESULT FilterGraph::Run() {
+    const bool fresh = m_pipeline == nullptr;
     HRESULT hr = BuildPipeline();
     if (FAILED(hr)) {
         return hr;
+    }
+    if (fresh && m_seekable && m_position > 0) {
+        SeekPipeline();  // a stopped file goes on where it was left
     }
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
@@ -214,13 +223,18 @@ HRESULT FilterGraph::Run() {
         return E_FAIL;
     }
     m_state = State_Running;
+    RegisterRecording(true);
     return change == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
 }
 
 HRESULT FilterGraph::Pause() {
+    const bool fresh = m_pipeline == nullptr;
     HRESULT hr = BuildPipeline();
     if (FAILED(hr)) {
         return hr;
+    }
+    if (fresh && m_seekable && m_position > 0) {
+        SeekPipeline();
     }
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (change == GST_STATE_CHANGE_FAILURE) {
@@ -246,8 +260,36 @@ HRESULT FilterGraph::Stop() {
         std::unique_lock<std::mutex> lock(m_eventLock);
         m_eventArrived.wait_for(lock, kEndOfStreamWait, [this] { return m_endOfStream; });
     }
+    if (m_seekable) {
+        GetCurrentPosition(m_position);  // a file stopped here runs on from here
+    }
     DestroyPipeline();
     return S_OK;
+}
+
+void FilterGraph::RegisterRecording(bool recording) {
+    const bool writes = std::any_of(m_built.begin(), m_built.end(),
+                                    [](BaseFilter* filter) { return filter->NeedsEndOfStream(); });
+    std::lock_guard<std::mutex> guard(recordingLock);
+    recordingGraphs.erase(std::remove(recordingGraphs.begin(), recordingGraphs.end(), this),
+                          recordingGraphs.end());
+    if (recording && writes) {
+        recordingGraphs.push_back(this);
+    }
+}
+
+void FilterGraph::FinishAllRecordings(std::chrono::milliseconds wait) {
+    // Holding the lock keeps the graphs' pipelines alive meanwhile: taking
+    // one down waits for it.
+    std::lock_guard<std::mutex> guard(recordingLock);
+    for (FilterGraph* graph : recordingGraphs) {
+        gst_element_send_event(graph->m_pipeline, gst_event_new_eos());
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (FilterGraph* graph : recordingGraphs) {
+        std::unique_lock<std::mutex> lock(graph->m_eventLock);
+        graph->m_eventArrived.wait_until(lock, deadline, [graph] { return graph->m_endOfStream; });
+    }
 }
 
 HRESULT FilterGraph::StopWhenReady() {

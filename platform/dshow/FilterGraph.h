@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -63,7 +64,36 @@ public:
     // The running pipeline, or none when stopped (checks and diagnostics).
     GstElement* Pipeline() const { return m_pipeline; }
 
+    // Playback (FilterGraphPlayback.cpp). RenderFile adds a "File Source" for
+    // the file's first video and audio streams and the default renderers;
+    // VFW_E_UNSUPPORTED_STREAM, with nothing added, for a file that cannot be
+    // played.
+    HRESULT RenderFile(const QString& file);
+    // Positions in 100-ns units (IMediaSeeking) and in seconds
+    // (IMediaPosition). A stopped graph keeps the position for its next run;
+    // setting it shows the picture there.
+    HRESULT GetDuration(REFERENCE_TIME& duration);
+    HRESULT GetCurrentPosition(REFERENCE_TIME& position);
+    HRESULT SetPositions(const REFERENCE_TIME* current);
+    HRESULT get_Duration(double& seconds);
+    HRESULT get_CurrentPosition(double& seconds);
+    HRESULT put_CurrentPosition(double seconds);
+    // The renderer's current picture as a packed DIB: BITMAPINFOHEADER then
+    // 32-bit rows bottom-up. With no buffer, *size receives the bytes needed;
+    // E_OUTOFMEMORY when *size is too small; E_FAIL with no picture.
+    HRESULT GetCurrentImage(LONG* size, unsigned char* image);
+
+    // Ends every running recording in the process with end-of-stream and
+    // waits for their files to be finished, at most `wait` in all. For
+    // termination signals; safe from any thread.
+    static void FinishAllRecordings(std::chrono::milliseconds wait);
+
 private:
+    // Pauses a graph and waits, bounded, until its sinks hold a picture.
+    bool Preroll();
+    // Moves a built pipeline to m_position and waits for the picture there.
+    bool SeekPipeline();
+    void RegisterRecording(bool recording);
     HRESULT BuildPipeline();
     void DestroyPipeline();
     void StopForTopologyChange();
@@ -75,6 +105,8 @@ private:
     GstElement* m_pipeline = nullptr;
     std::vector<BaseFilter*> m_built;  // filters taking part in the pipeline
     FILTER_STATE m_state = State_Stopped;
+    REFERENCE_TIME m_position = 0;  // where a stopped graph starts again
+    bool m_seekable = false;        // plays a file (RenderFile)
 
     std::mutex m_eventLock;
     std::condition_variable m_eventArrived;
@@ -93,6 +125,9 @@ using IGraphBuilder = FilterGraph;
 using IMediaControl = FilterGraph;
 using IMediaEventEx = FilterGraph;
 using IVideoWindow = FilterGraph;
+using IMediaSeeking = FilterGraph;
+using IMediaPosition = FilterGraph;
+using IBasicVideo = FilterGraph;
 
 // The stand-in for creating the graph manager; fails only without GStreamer.
 HRESULT CreateFilterGraph(std::shared_ptr<FilterGraph>& graph);

@@ -76,6 +76,14 @@ void SetCaps(GstElement* capsfilter, GstCaps* caps) {
 std::mutex runningLock;
 std::vector<VideoSourceFilter*> running;
 
+// A pulled camera's frames fail as its reads would: the source then stops
+// and sends end-of-stream downstream.
+GstPadProbeReturn FailFrame(GstPad*, GstPadProbeInfo* info, gpointer) {
+    gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
+    return GST_PAD_PROBE_HANDLED;
+}
+
 }  // namespace
 
 void OnVirtualDeviceRemoved(const QString& devicePath) {
@@ -88,6 +96,9 @@ void OnVirtualDeviceRemoved(const QString& devicePath) {
                 filter->m_source,
                 gst_message_new_error(GST_OBJECT(filter->m_source), error, nullptr));
             g_error_free(error);
+            GstPad* pad = gst_element_get_static_pad(filter->m_source, "src");
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, FailFrame, nullptr, nullptr);
+            gst_object_unref(pad);
         }
     }
 }

@@ -32,6 +32,10 @@ constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217u);
 constexpr HRESULT VFW_E_NOT_FOUND = static_cast<HRESULT>(0x80040216u);
 constexpr HRESULT VFW_E_DUPLICATE_NAME = static_cast<HRESULT>(0x8004022Fu);
 constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040227u);
+constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = static_cast<HRESULT>(0x80040265u);
+constexpr HRESULT VFW_E_NO_INTERFACE = static_cast<HRESULT>(0x80040215u);
+// A file that cannot be created or written.
+constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
 // The device behind a moniker or filter is no longer present.
 constexpr HRESULT VFW_E_NO_CAPTURE_HARDWARE = static_cast<HRESULT>(0x80040258u);
 
@@ -47,6 +51,9 @@ constexpr OABool OAFALSE = 0;
 
 constexpr LONG WS_CHILD = 0x40000000;
 constexpr LONG WS_CLIPCHILDREN = 0x02000000;
+
+// Largest reference time: "never" for stream control.
+constexpr REFERENCE_TIME MAXLONGLONG = 0x7FFFFFFFFFFFFFFFLL;
 
 // Class-enumerator flag: plug-and-play devices only.
 constexpr unsigned CDEF_DEVMON_PNP_DEVICE = 0x40;
@@ -74,6 +81,10 @@ struct BITMAPINFOHEADER {
     std::uint16_t biBitCount = 0;
     std::uint32_t biCompression = 0;
     std::uint32_t biSizeImage = 0;
+    LONG biXPelsPerMeter = 0;
+    LONG biYPelsPerMeter = 0;
+    std::uint32_t biClrUsed = 0;
+    std::uint32_t biClrImportant = 0;
 };
 
 struct VIDEOINFOHEADER {

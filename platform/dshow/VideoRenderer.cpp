@@ -47,6 +47,9 @@ bool VideoRenderer::Build(GstBin* bin) {
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&OnNewSample);
+    // A paused file shows its picture too (first picture, after a seek).
+    callbacks.new_preroll =
+        reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&OnNewPreroll);
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
     m_input = queue;
     return gst_element_link(convert, sink);
@@ -61,10 +64,18 @@ void VideoRenderer::Teardown() {
 }
 
 int VideoRenderer::OnNewSample(GstAppSink* sink, void* self) {
-    auto* renderer = static_cast<VideoRenderer*>(self);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
+    static_cast<VideoRenderer*>(self)->Show(gst_app_sink_pull_sample(sink));
+    return GST_FLOW_OK;
+}
+
+int VideoRenderer::OnNewPreroll(GstAppSink* sink, void* self) {
+    static_cast<VideoRenderer*>(self)->Show(gst_app_sink_pull_preroll(sink));
+    return GST_FLOW_OK;
+}
+
+void VideoRenderer::Show(GstSample* sample) {
     if (sample == nullptr) {
-        return GST_FLOW_OK;
+        return;
     }
     GstVideoInfo info;
     GstVideoFrame frame;
@@ -77,17 +88,16 @@ int VideoRenderer::OnNewSample(GstAppSink* sink, void* self) {
                    GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32)
                 .copy();
         gst_video_frame_unmap(&frame);
-        std::lock_guard<std::mutex> guard(renderer->m_lock);
-        renderer->m_lastFrame = image;
-        ++renderer->m_framesReceived;
-        if (renderer->m_window) {
-            QPointer<VideoWindowWidget> window = renderer->m_window;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_lastFrame = image;
+        ++m_framesReceived;
+        if (m_window) {
+            QPointer<VideoWindowWidget> window = m_window;
             QMetaObject::invokeMethod(
                 window, [window, image] { window->ShowFrame(image); }, Qt::QueuedConnection);
         }
     }
     gst_sample_unref(sample);
-    return GST_FLOW_OK;
 }
 
 QImage VideoRenderer::CurrentImage() const {

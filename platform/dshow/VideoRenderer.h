@@ -11,6 +11,7 @@
 #include "platform/dshow/Filter.h"
 
 typedef struct _GstAppSink GstAppSink;
+typedef struct _GstSample GstSample;
 
 namespace dshow {
 
@@ -54,6 +55,8 @@ public:
 
 private:
     static int OnNewSample(GstAppSink* sink, void* self);
+    static int OnNewPreroll(GstAppSink* sink, void* self);
+    void Show(GstSample* sample);
 
     GstElement* m_input = nullptr;
     mutable std::mutex m_lock;  // guards m_window and m_lastFrame against the streaming thread

@@ -1,0 +1,156 @@
+#include "platform/dshow/Playback.h"
+
+#include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
+
+#include <QFileInfo>
+#include <QUrl>
+
+namespace dshow {
+
+namespace {
+
+// How long reading a file's streams may take before it counts as unplayable.
+constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;
+
+QByteArray FileUri(const QString& file) {
+    return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+}
+
+// A sound output that opens here, else a silent one that keeps the pace.
+GstElement* MakeAudioOutput() {
+    for (const char* factory : {"pulsesink", "alsasink"}) {
+        GstElement* sink = gst_element_factory_make(factory, nullptr);
+        if (sink == nullptr) {
+            continue;
+        }
+        gst_object_ref_sink(sink);
+        const bool opens = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_set_state(sink, GST_STATE_NULL);
+        if (opens) {
+            return sink;
+        }
+        gst_object_unref(sink);
+    }
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink != nullptr) {
+        gst_object_ref_sink(sink);
+        g_object_set(sink, "sync", TRUE, nullptr);
+    }
+    return sink;
+}
+
+}  // namespace
+
+bool DiscoverMediaFile(const QString& file, MediaFileInfo& info) {
+    info = {};
+    if (!QFileInfo(file).isFile()) {
+        return false;
+    }
+    GstDiscoverer* discoverer = gst_discoverer_new(kDiscoverTimeout, nullptr);
+    if (discoverer == nullptr) {
+        return false;
+    }
+    GstDiscovererInfo* result =
+        gst_discoverer_discover_uri(discoverer, FileUri(file).constData(), nullptr);
+    if (result != nullptr &&
+        gst_discoverer_info_get_result(result) == GST_DISCOVERER_OK) {
+        GList* video = gst_discoverer_info_get_video_streams(result);
+        GList* audio = gst_discoverer_info_get_audio_streams(result);
+        info.hasVideo = video != nullptr;
+        info.hasAudio = audio != nullptr;
+        info.duration = static_cast<REFERENCE_TIME>(gst_discoverer_info_get_duration(result) / 100);
+        gst_discoverer_stream_info_list_free(video);
+        gst_discoverer_stream_info_list_free(audio);
+    }
+    if (result != nullptr) {
+        gst_discoverer_info_unref(result);
+    }
+    g_object_unref(discoverer);
+    return info.hasVideo || info.hasAudio;
+}
+
+// --- file source ----------------------------------------------------------------
+
+MediaFileSource::MediaFileSource(const QString& file, const MediaFileInfo& info)
+    : m_file(file), m_info(info) {
+    if (info.hasVideo) {
+        AddPin(QStringLiteral("Video"), PinDirection::Output, PinCategory::Any, MajorType::Video);
+    }
+    if (info.hasAudio) {
+        AddPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Any, MajorType::Audio);
+    }
+}
+
+bool MediaFileSource::Build(GstBin* bin) {
+    GstElement* decoder = AddElement(bin, "uridecodebin");
+    if (decoder == nullptr) {
+        return false;
+    }
+    g_object_set(decoder, "uri", FileUri(m_file).constData(), nullptr);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(&MediaFileSource::OnPadAdded), this);
+    // Fixed outputs, so the graph can link them before the streams appear.
+    m_video = m_info.hasVideo ? AddElement(bin, "videoconvert") : nullptr;
+    m_audio = m_info.hasAudio ? AddElement(bin, "audioconvert") : nullptr;
+    return (m_video != nullptr) == m_info.hasVideo && (m_audio != nullptr) == m_info.hasAudio;
+}
+
+void MediaFileSource::OnPadAdded(GstElement*, GstPad* pad, void* self) {
+    auto* source = static_cast<MediaFileSource*>(self);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps == nullptr) {
+        caps = gst_pad_query_caps(pad, nullptr);
+    }
+    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    GstElement* target = g_str_has_prefix(media, "video/")   ? source->m_video
+                         : g_str_has_prefix(media, "audio/") ? source->m_audio
+                                                             : nullptr;
+    gst_caps_unref(caps);
+    GstPad* sink = target ? gst_element_get_static_pad(target, "sink") : nullptr;
+    // Only the first stream of each kind plays; later ones stay unlinked.
+    if (sink != nullptr && !gst_pad_is_linked(sink)) {
+        gst_pad_link(pad, sink);
+    }
+    if (sink != nullptr) {
+        gst_object_unref(sink);
+    }
+}
+
+GstPad* MediaFileSource::OutputPad(Pin& pin) {
+    GstElement* element = pin.Major() == MajorType::Video ? m_video : m_audio;
+    return element ? gst_element_get_static_pad(element, "src") : nullptr;
+}
+
+void MediaFileSource::Teardown() {
+    m_video = nullptr;
+    m_audio = nullptr;
+}
+
+// --- sound output -----------------------------------------------------------------
+
+AudioRenderer::AudioRenderer() {
+    AddPin(QStringLiteral("Audio Input pin (rendered)"), PinDirection::Input, PinCategory::Any,
+           MajorType::Audio);
+}
+
+bool AudioRenderer::Build(GstBin* bin) {
+    GstElement* queue = AddElement(bin, "queue");
+    GstElement* convert = AddElement(bin, "audioconvert");
+    GstElement* resample = AddElement(bin, "audioresample");
+    GstElement* output = MakeAudioOutput();
+    if (output == nullptr || !gst_bin_add(bin, output)) {
+        if (output != nullptr) {
+            gst_object_unref(output);
+        }
+        return false;
+    }
+    gst_object_unref(output);  // the bin holds it now
+    m_input = queue;
+    return LinkChain({queue, convert, resample, output});
+}
+
+GstPad* AudioRenderer::InputPad(Pin&) {
+    return SinkPad(m_input);
+}
+
+}  // namespace dshow

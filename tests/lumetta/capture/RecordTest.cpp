@@ -1,0 +1,235 @@
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "CaptureFixture.h"
+#include "platform/dshow/MediaCheck.h"
+#include "platform/dshow/VideoRenderer.h"
+#include "platform/ui/Dialogs.h"
+
+using namespace dshow;
+using testing_support::Camera;
+using testing_support::Discover;
+using testing_support::MediaSummary;
+using testing_support::Microphone;
+using testing_support::WaitFor;
+
+namespace {
+
+constexpr double kRecordSeconds = 3.0;
+
+class RecordTest : public CaptureTest {
+protected:
+    void SetUp() override {
+        CaptureTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    // Running time of the camera graph in seconds (0 when it is not running).
+    double RunningSeconds() const {
+        GstElement* pipeline = capture.Graph() ? capture.Graph()->Pipeline() : nullptr;
+        gint64 position = 0;
+        if (pipeline == nullptr ||
+            !gst_element_query_position(pipeline, GST_FORMAT_TIME, &position)) {
+            return 0;
+        }
+        return position / 1e9;
+    }
+
+    // Records until the graph has run this long; returns the recorded span.
+    double RecordFor(double seconds) {
+        EXPECT_TRUE(WaitFor([&] { return RunningSeconds() >= seconds; }));
+        const double span = RunningSeconds();
+        EXPECT_TRUE(capture.StopVideoPreview());
+        EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
+        return span;
+    }
+
+    QString Path(const QString& relative) const { return folder.filePath(relative); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(RecordTest, FormatCodesWriteTheirContainersWithSound) {
+    AddVirtualDevice(Camera("Cam", "a", {{320, 240}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    struct Case {
+        int code;
+        const char* microphone;
+        const char* name;  // relative to the test folder
+        const char* expectedName;
+        const char* container;
+        const char* video;
+        const char* audio;  // empty: no sound track
+    };
+    const Case cases[] = {
+        {0, "Mic", "clip0.avi", "clip0.avi", "video/x-msvideo", "image/jpeg", "audio/x-raw"},
+        {1, "mic", "clip1.avi", "clip1.avi", "video/x-msvideo", "image/jpeg", "audio/x-raw"},
+        {2, "Mic", "clip2.wmv", "clip2.wmv", "video/x-ms-asf", "video/x-wmv", "audio/x-wma"},
+        {3, "Mic", "clip3.wmv", "clip3.wmv", "video/x-ms-asf", "video/x-wmv", "audio/x-wma"},
+        // Without a microphone a WMV request records AVI, every ".wmv" renamed.
+        {2, "", "clips.wmv/clip.wmv", "clips.avi/clip.avi", "video/x-msvideo", "image/jpeg", ""},
+        {3, "Nobody", "x.wmv.d/c.wmv", "x.avi.d/c.avi", "video/x-msvideo", "image/jpeg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(QFileInfo(Path(QString::fromUtf8(c.expectedName))).absolutePath());
+        ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 320, 240));
+        QString name = Path(QString::fromUtf8(c.name));
+        ASSERT_TRUE(capture.StartCapture(name, QString::fromUtf8(c.microphone), c.code));
+        EXPECT_EQ(name, Path(QString::fromUtf8(c.expectedName)));
+        EXPECT_EQ(capture.CaptureFile(), name);
+        EXPECT_TRUE(capture.IsCaptureBuilt());
+        EXPECT_TRUE(Logged("StartCapture", "End of the Start Capture"));
+        // The live picture goes on while recording.
+        ASSERT_TRUE(WaitFor([&] { return Renderer() && Renderer()->FramesReceived() >= 3; }));
+        const double span = RecordFor(kRecordSeconds);
+        capture.ReleaseInterfaces();
+
+        const MediaSummary file = Discover(name);
+        ASSERT_TRUE(file.readable);
+        EXPECT_EQ(file.container, QString::fromUtf8(c.container));
+        EXPECT_EQ(file.video, QString::fromUtf8(c.video));
+        EXPECT_EQ(file.audio, QString::fromUtf8(c.audio));
+        EXPECT_NEAR(file.seconds, span, span * 0.1);
+    }
+}
+
+TEST_F(RecordTest, AviWithSoundHasTheSoundAsMasterStream) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+    QString name = Path(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(capture.StartCapture(name, QStringLiteral("Mic"), 0));
+    ASSERT_NE(g_pAviConfig, nullptr);
+    LONG master = -1;
+    bool compatible = false;
+    g_pAviConfig->GetMasterStream(master);
+    g_pAviConfig->GetOutputCompatibilityIndex(compatible);
+    EXPECT_EQ(master, 1);
+    EXPECT_TRUE(compatible);
+    const QStringList expected = {
+        "VideoCapture::StartCapture@Enter the Start Capture",
+        "VideoCapture::StopVideoPreview@Stop the Video Preview entered",
+        "VideoCapture::StopVideoPreview@if(NULL == m_pMC) condition false",
+        "VideoCapture::StopVideoPreview@Stop the Video Preview closed",
+        "VideoCapture::BuildCaptureGraph@Enter the Build Capture Graph",
+        "VideoCapture::StartCapture@End of the Start Capture",
+    };
+    QStringList records = LogRecords();
+    records.erase(records.begin(), std::find(records.begin(), records.end(), expected.front()));
+    EXPECT_EQ(records, expected);
+    RecordFor(1.0);
+    capture.ReleaseInterfaces();
+    EXPECT_EQ(g_pAviConfig, nullptr);
+}
+
+TEST_F(RecordTest, UnknownCodeBuildsNothing) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+    ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+    QString name = Path(QStringLiteral("clip.wmv"));
+    EXPECT_FALSE(capture.StartCapture(name, QString(), 4));
+    EXPECT_EQ(name, Path(QStringLiteral("clip.wmv")));
+    EXPECT_FALSE(capture.IsCaptureBuilt());
+    EXPECT_FALSE(QFileInfo::exists(name));
+    EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
+    capture.ReleaseInterfaces();
+}
+
+TEST_F(RecordTest, CameraWithoutPreviewPinRecordsAndPreviews) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}, false));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+    QString name = Path(QStringLiteral("clip.wmv"));
+    ASSERT_TRUE(capture.StartCapture(name, QStringLiteral("Mic"), 2));
+    EXPECT_TRUE(capture.IsPreviewFaked());
+    ASSERT_TRUE(WaitFor([&] { return Renderer() && Renderer()->FramesReceived() >= 3; }));
+    const double span = RecordFor(2.0);
+    capture.ReleaseInterfaces();
+    const MediaSummary file = Discover(name);
+    EXPECT_EQ(file.video, QStringLiteral("video/x-wmv"));
+    EXPECT_EQ(file.audio, QStringLiteral("audio/x-wma"));
+    EXPECT_NEAR(file.seconds, span, span * 0.1);
+}
+
+TEST_F(RecordTest, PullingTheCameraOutLeavesAPlayableFile) {
+    for (int code : {0, 2}) {
+        SCOPED_TRACE(code);
+        AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+        AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+        testing_support::GraphEventWindow notify;
+        QStringList devices;
+        capture.GetVideoCaptureDevices(devices);
+        ASSERT_TRUE(capture.Initialize(&notify, QStringLiteral("Cam"), &owner, 120, 160));
+        ASSERT_TRUE(capture.StartVideoPreview());
+        QString name = Path(QStringLiteral("pulled%1.%2").arg(code).arg(code ? "wmv" : "avi"));
+        ASSERT_TRUE(capture.StartCapture(name, QStringLiteral("Mic"), code));
+        ASSERT_TRUE(WaitFor([&] { return RunningSeconds() >= 1.0; }));
+        RemoveVirtualDevice(QStringLiteral("a"));
+        ASSERT_TRUE(WaitFor([&] { return notify.graphEvents >= 1; }));
+        // What the window does on removal.
+        EXPECT_TRUE(capture.StopVideoPreview());
+        capture.ReleaseInterfaces();
+        const MediaSummary file = Discover(name);
+        ASSERT_TRUE(file.readable);
+        EXPECT_FALSE(file.video.isEmpty());
+        EXPECT_FALSE(file.audio.isEmpty());
+        EXPECT_GE(file.seconds, 0.5);
+    }
+}
+
+TEST_F(RecordTest, DroppingTheEngineFinishesTheFile) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    const QString name = Path(QStringLiteral("dropped.avi"));
+    {
+        auto engine = std::make_unique<VideoCapture>();
+        QStringList devices;
+        engine->GetVideoCaptureDevices(devices);
+        ASSERT_TRUE(engine->Initialize(&owner, QStringLiteral("Cam"), &owner, 120, 160));
+        ASSERT_TRUE(engine->StartVideoPreview());
+        QString file = name;
+        ASSERT_TRUE(engine->StartCapture(file, QStringLiteral("Mic"), 0));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(name).size() > 20000; }));
+    }
+    const MediaSummary file = Discover(name);
+    ASSERT_TRUE(file.readable);
+    EXPECT_EQ(file.video, QStringLiteral("image/jpeg"));
+    EXPECT_EQ(file.audio, QStringLiteral("audio/x-raw"));
+    EXPECT_GT(file.seconds, 0.0);
+}
+
+TEST_F(RecordTest, UnwritableTargetsFailWithALogRecord) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    QFile plainFile(Path(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    struct Case {
+        const char* label;
+        QString name;
+        int code;
+        const char* function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing folder", Path(QStringLiteral("missing/clip.avi")), 0, "BuildCaptureGraph",
+         "Could not create/hookup mux and writer"},
+        {"file in the way of the folder", Path(QStringLiteral("not-a-folder/clip.wmv")), 2,
+         "BuildCaptureGraphForWMV", "Could not create/hookup ASF writer"},
+        // Every write to /dev/full fails as on a full disk.
+        {"full disk", QStringLiteral("/dev/full"), 0, "BuildCaptureGraph",
+         "Could not create/hookup mux and writer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+        QString name = c.name;
+        EXPECT_FALSE(capture.StartCapture(name, QStringLiteral("Mic"), c.code));
+        EXPECT_TRUE(Logged(c.function, c.message));
+        EXPECT_FALSE(capture.IsCaptureBuilt());
+        EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
+        capture.ReleaseInterfaces();
+    }
+}
+
+}  // namespace
