@@ -18,6 +18,56 @@ constexpr qint64 kWriteProbeBytes = 64 * 1024;
 constexpr int kWmvBitrate = 2000000;
 constexpr int kWmaBitrate = 128000;
 
+// Some encoders move their output into a segment far from zero (room for
+// decoding times before the first picture); the multiplexers write buffer
+// times as they come. Restamping to running time puts every stream on the
+// same zero-based timeline.
+struct Restamp {
+    GstSegment segment;
+    bool haveSegment = false;
+};
+
+GstClockTime RunningTime(const GstSegment& segment, GstClockTime time) {
+    guint64 running = 0;
+    const int sign = gst_segment_to_running_time_full(&segment, GST_FORMAT_TIME, time, &running);
+    return sign > 0 ? running : 0;
+}
+
+GstPadProbeReturn OnEncoded(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    auto* restamp = static_cast<Restamp*>(data);
+    if ((info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) != 0) {
+        GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT) {
+            return GST_PAD_PROBE_OK;
+        }
+        const GstSegment* segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        if (segment->format != GST_FORMAT_TIME) {
+            return GST_PAD_PROBE_OK;
+        }
+        gst_segment_copy_into(segment, &restamp->segment);
+        restamp->haveSegment = true;
+        GstSegment zero;
+        gst_segment_init(&zero, GST_FORMAT_TIME);
+        GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_segment(&zero);
+        gst_event_unref(event);
+        return GST_PAD_PROBE_OK;
+    }
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer == nullptr || !restamp->haveSegment) {
+        return GST_PAD_PROBE_OK;
+    }
+    buffer = gst_buffer_make_writable(buffer);
+    if (GST_BUFFER_PTS_IS_VALID(buffer)) {
+        GST_BUFFER_PTS(buffer) = RunningTime(restamp->segment, GST_BUFFER_PTS(buffer));
+    }
+    if (GST_BUFFER_DTS_IS_VALID(buffer)) {
+        GST_BUFFER_DTS(buffer) = RunningTime(restamp->segment, GST_BUFFER_DTS(buffer));
+    }
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    return GST_PAD_PROBE_OK;
+}
+
 MajorType PeerMajor(const Pin& pin) {
     const PinRef peer = pin.ConnectedTo();
     return peer ? peer->Major() : pin.Major();
@@ -79,6 +129,11 @@ GstPad* RecordingSink::BuildInput(Pin& pin, GstElement* mux, const char* videoEn
                  kInputQueueNs, nullptr);
     GstPad* muxPad = gst_element_request_pad_simple(mux, video ? "video_%u" : "audio_%u");
     GstPad* encoded = gst_element_get_static_pad(last, "src");
+    gst_pad_add_probe(
+        encoded,
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                     GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        OnEncoded, new Restamp, [](gpointer data) { delete static_cast<Restamp*>(data); });
     const bool joined =
         muxPad != nullptr && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(encoded, muxPad));
     gst_object_unref(encoded);

@@ -68,6 +68,15 @@ protected:
 
     dshow::VideoRenderer* Renderer() const;
 
+    // Running time of the camera graph in seconds (0 when it is not running).
+    double RunningSeconds() const;
+    // Records until the graph has run this long, then stops as the window
+    // does; returns the recorded span.
+    double RecordFor(double seconds);
+    // A recording of this long from a moving virtual camera and a microphone,
+    // by format code; the file's name as the engine returned it.
+    QString RecordClip(const QString& name, int code, double seconds);
+
     qint64 m_logStart = 0;
     QWidget owner;
     TestCapture capture;

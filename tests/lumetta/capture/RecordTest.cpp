@@ -13,35 +13,48 @@ using testing_support::MediaSummary;
 using testing_support::Microphone;
 using testing_support::WaitFor;
 
+double CaptureTest::RunningSeconds() const {
+    GstElement* pipeline = capture.Graph() ? capture.Graph()->Pipeline() : nullptr;
+    gint64 position = 0;
+    if (pipeline == nullptr || !gst_element_query_position(pipeline, GST_FORMAT_TIME, &position)) {
+        return 0;
+    }
+    return position / 1e9;
+}
+
+double CaptureTest::RecordFor(double seconds) {
+    EXPECT_TRUE(WaitFor([&] { return RunningSeconds() >= seconds; }));
+    const double span = RunningSeconds();
+    EXPECT_TRUE(capture.StopVideoPreview());
+    EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
+    return span;
+}
+
+QString CaptureTest::RecordClip(const QString& name, int code, double seconds) {
+    AddVirtualDevice(Camera("Clip camera", "clip#cam", {{160, 120}}));
+    AddVirtualDevice(Microphone("Clip microphone", "clip#mic"));
+    QString file = name;
+    if (!StartPreview(QStringLiteral("Clip camera"), 160, 120) ||
+        !capture.StartCapture(file, QStringLiteral("Clip microphone"), code)) {
+        return {};
+    }
+    RecordFor(seconds);
+    capture.ReleaseInterfaces();
+    return file;
+}
+
 namespace {
 
 constexpr double kRecordSeconds = 3.0;
+// The engine records at the preview's rate; a frame in ten may be lost on a
+// busy machine without failing the check.
+constexpr double kMinimumFramesPerSecond = VideoCapture::kFrameRate * 0.9;
 
 class RecordTest : public CaptureTest {
 protected:
     void SetUp() override {
         CaptureTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-    }
-
-    // Running time of the camera graph in seconds (0 when it is not running).
-    double RunningSeconds() const {
-        GstElement* pipeline = capture.Graph() ? capture.Graph()->Pipeline() : nullptr;
-        gint64 position = 0;
-        if (pipeline == nullptr ||
-            !gst_element_query_position(pipeline, GST_FORMAT_TIME, &position)) {
-            return 0;
-        }
-        return position / 1e9;
-    }
-
-    // Records until the graph has run this long; returns the recorded span.
-    double RecordFor(double seconds) {
-        EXPECT_TRUE(WaitFor([&] { return RunningSeconds() >= seconds; }));
-        const double span = RunningSeconds();
-        EXPECT_TRUE(capture.StopVideoPreview());
-        EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
-        return span;
     }
 
     QString Path(const QString& relative) const { return folder.filePath(relative); }
@@ -91,6 +104,7 @@ TEST_F(RecordTest, FormatCodesWriteTheirContainersWithSound) {
         EXPECT_EQ(file.video, QString::fromUtf8(c.video));
         EXPECT_EQ(file.audio, QString::fromUtf8(c.audio));
         EXPECT_NEAR(file.seconds, span, span * 0.1);
+        EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
     }
 }
 
@@ -149,6 +163,7 @@ TEST_F(RecordTest, CameraWithoutPreviewPinRecordsAndPreviews) {
     EXPECT_EQ(file.video, QStringLiteral("video/x-wmv"));
     EXPECT_EQ(file.audio, QStringLiteral("audio/x-wma"));
     EXPECT_NEAR(file.seconds, span, span * 0.1);
+    EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
 }
 
 TEST_F(RecordTest, PullingTheCameraOutLeavesAPlayableFile) {
@@ -174,6 +189,7 @@ TEST_F(RecordTest, PullingTheCameraOutLeavesAPlayableFile) {
         EXPECT_FALSE(file.video.isEmpty());
         EXPECT_FALSE(file.audio.isEmpty());
         EXPECT_GE(file.seconds, 0.5);
+        EXPECT_GE(file.videoFrames, 7);  // the half second before the removal, at least
     }
 }
 
@@ -196,6 +212,7 @@ TEST_F(RecordTest, DroppingTheEngineFinishesTheFile) {
     EXPECT_EQ(file.video, QStringLiteral("image/jpeg"));
     EXPECT_EQ(file.audio, QStringLiteral("audio/x-raw"));
     EXPECT_GT(file.seconds, 0.0);
+    EXPECT_GT(file.videoFrames, 0);
 }
 
 TEST_F(RecordTest, UnwritableTargetsFailWithALogRecord) {

@@ -5,6 +5,7 @@
 #include <gst/pbutils/pbutils.h>
 
 #include <QFileInfo>
+#include <atomic>
 #include <QString>
 #include <QUrl>
 
@@ -16,6 +17,7 @@ struct MediaSummary {
     QString video;      // media type of the first video stream, or empty
     QString audio;      // media type of the first audio stream, or empty
     double seconds = 0;
+    int videoFrames = 0;  // pictures of the first video stream that decode
 };
 
 inline QString CapsName(GstDiscovererStreamInfo* info) {
@@ -28,6 +30,57 @@ inline QString CapsName(GstDiscovererStreamInfo* info) {
         gst_caps_unref(caps);
     }
     return name;
+}
+
+// Decodes the file and counts the pictures of its video (headers alone can
+// claim a stream that holds nothing); -1 when decoding fails.
+inline int CountVideoFrames(const QByteArray& uri) {
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
+    g_object_set(decoder, "uri", uri.constData(), nullptr);
+    gst_bin_add(GST_BIN(pipeline), decoder);
+    std::atomic<int> frames{0};
+    // Every decoded stream ends in a sink of its own; video pictures count.
+    auto onPad = +[](GstElement* element, GstPad* pad, gpointer count) {
+        GstElement* bin = GST_ELEMENT(gst_element_get_parent(element));
+        GstElement* queue = gst_element_factory_make("queue", nullptr);
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(sink, "sync", FALSE, nullptr);
+        gst_bin_add_many(GST_BIN(bin), queue, sink, nullptr);
+        gst_element_link(queue, sink);
+        gst_element_sync_state_with_parent(queue);
+        gst_element_sync_state_with_parent(sink);
+        GstPad* input = gst_element_get_static_pad(queue, "sink");
+        gst_pad_link(pad, input);
+        gst_object_unref(input);
+        GstCaps* caps = gst_pad_query_caps(pad, nullptr);
+        if (g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/")) {
+            GstPad* output = gst_element_get_static_pad(sink, "sink");
+            gst_pad_add_probe(
+                output, GST_PAD_PROBE_TYPE_BUFFER,
+                [](GstPad*, GstPadProbeInfo*, gpointer n) {
+                    ++*static_cast<std::atomic<int>*>(n);
+                    return GST_PAD_PROBE_OK;
+                },
+                count, nullptr);
+            gst_object_unref(output);
+        }
+        gst_caps_unref(caps);
+        gst_object_unref(bin);
+    };
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(onPad), &frames);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* done = gst_bus_timed_pop_filtered(
+        bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool complete = done != nullptr && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS;
+    if (done != nullptr) {
+        gst_message_unref(done);
+    }
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return complete ? frames.load() : -1;
 }
 
 inline MediaSummary Discover(const QString& file) {
@@ -53,6 +106,7 @@ inline MediaSummary Discover(const QString& file) {
         }
         gst_discoverer_stream_info_list_free(video);
         gst_discoverer_stream_info_list_free(audio);
+        summary.videoFrames = summary.video.isEmpty() ? 0 : CountVideoFrames(uri);
     }
     if (info != nullptr) {
         gst_discoverer_info_unref(info);
