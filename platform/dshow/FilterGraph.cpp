@@ -216,6 +216,7 @@ HRESULT FilterGraph::Run() {
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_endOfStream = false;
+        m_fileFailed = false;
     }
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     if (change == GST_STATE_CHANGE_FAILURE) {
@@ -258,7 +259,8 @@ HRESULT FilterGraph::Stop() {
         // skipped it would leave a broken file.
         gst_element_send_event(m_pipeline, gst_event_new_eos());
         std::unique_lock<std::mutex> lock(m_eventLock);
-        m_eventArrived.wait_for(lock, kEndOfStreamWait, [this] { return m_endOfStream; });
+        m_eventArrived.wait_for(lock, kEndOfStreamWait,
+                                [this] { return m_endOfStream || m_fileFailed; });
     }
     if (m_seekable) {
         GetCurrentPosition(m_position);  // a file stopped here runs on from here
@@ -288,7 +290,8 @@ void FilterGraph::FinishAllRecordings(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (FilterGraph* graph : recordingGraphs) {
         std::unique_lock<std::mutex> lock(graph->m_eventLock);
-        graph->m_eventArrived.wait_until(lock, deadline, [graph] { return graph->m_endOfStream; });
+        graph->m_eventArrived.wait_until(
+            lock, deadline, [graph] { return graph->m_endOfStream || graph->m_fileFailed; });
     }
 }
 
@@ -311,9 +314,21 @@ int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
         case GST_MESSAGE_ERROR: {
             GError* error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
-            const bool deviceGone = error != nullptr && error->domain == GST_RESOURCE_ERROR;
+            const bool resource = error != nullptr && error->domain == GST_RESOURCE_ERROR;
+            // A file that can no longer be written will never see its end.
+            const bool writeFailed =
+                resource && (error->code == GST_RESOURCE_ERROR_WRITE ||
+                             error->code == GST_RESOURCE_ERROR_NO_SPACE_LEFT ||
+                             error->code == GST_RESOURCE_ERROR_CLOSE);
             g_clear_error(&error);
-            graph->PostEvent(deviceGone ? EC_DEVICE_LOST : EC_ERRORABORT, E_FAIL);
+            if (writeFailed) {
+                {
+                    std::lock_guard<std::mutex> guard(graph->m_eventLock);
+                    graph->m_fileFailed = true;
+                }
+                graph->m_eventArrived.notify_all();
+            }
+            graph->PostEvent(resource && !writeFailed ? EC_DEVICE_LOST : EC_ERRORABORT, E_FAIL);
             break;
         }
         default:

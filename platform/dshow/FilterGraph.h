@@ -116,6 +116,7 @@ private:
     };
     std::deque<Event> m_events;
     bool m_endOfStream = false;
+    bool m_fileFailed = false;  // a recording's file could not be written
     QPointer<QObject> m_notifyWindow;
     ui::UINT m_notifyMessage = 0;
     ui::LPARAM m_notifyInstance = 0;

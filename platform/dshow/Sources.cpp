@@ -72,11 +72,29 @@ void SetCaps(GstElement* capsfilter, GstCaps* caps) {
     gst_caps_unref(caps);
 }
 
-// Running virtual cameras, so that removing the device can fail them.
+// Running virtual devices' source elements, so that removing the device can
+// fail them.
+struct RunningSource {
+    const BaseFilter* owner;
+    QString devicePath;
+    GstElement* element;
+};
 std::mutex runningLock;
-std::vector<VideoSourceFilter*> running;
+std::vector<RunningSource> running;
 
-// A pulled camera's frames fail as its reads would: the source then stops
+void AddRunning(const BaseFilter* owner, const QString& devicePath, GstElement* element) {
+    std::lock_guard<std::mutex> guard(runningLock);
+    running.push_back({owner, devicePath, element});
+}
+
+void RemoveRunning(const BaseFilter* owner) {
+    std::lock_guard<std::mutex> guard(runningLock);
+    running.erase(std::remove_if(running.begin(), running.end(),
+                                 [owner](const RunningSource& r) { return r.owner == owner; }),
+                  running.end());
+}
+
+// A pulled device's buffers fail as its reads would: the source then stops
 // and sends end-of-stream downstream.
 GstPadProbeReturn FailFrame(GstPad*, GstPadProbeInfo* info, gpointer) {
     gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
@@ -88,15 +106,14 @@ GstPadProbeReturn FailFrame(GstPad*, GstPadProbeInfo* info, gpointer) {
 
 void OnVirtualDeviceRemoved(const QString& devicePath) {
     std::lock_guard<std::mutex> guard(runningLock);
-    for (VideoSourceFilter* filter : running) {
-        if (filter->m_source != nullptr && filter->Device().devicePath == devicePath) {
+    for (const RunningSource& source : running) {
+        if (source.devicePath == devicePath) {
             GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
-                                                "The camera was removed");
+                                                "The device was removed");
             gst_element_post_message(
-                filter->m_source,
-                gst_message_new_error(GST_OBJECT(filter->m_source), error, nullptr));
+                source.element, gst_message_new_error(GST_OBJECT(source.element), error, nullptr));
             g_error_free(error);
-            GstPad* pad = gst_element_get_static_pad(filter->m_source, "src");
+            GstPad* pad = gst_element_get_static_pad(source.element, "src");
             gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, FailFrame, nullptr, nullptr);
             gst_object_unref(pad);
         }
@@ -195,9 +212,7 @@ bool VideoSourceFilter::BuildVirtual(GstBin* bin) {
                         numerator, denominator, nullptr);
     SetCaps(caps, format);
     m_controls->Attach(balance);
-    std::lock_guard<std::mutex> guard(runningLock);
-    m_source = source;
-    running.push_back(this);
+    AddRunning(this, m_device->devicePath, source);
     return true;
 }
 
@@ -238,15 +253,22 @@ GstPad* VideoSourceFilter::OutputPad(Pin&) {
 void VideoSourceFilter::Teardown() {
     m_controls->Detach();
     m_tee = nullptr;
-    std::lock_guard<std::mutex> guard(runningLock);
-    m_source = nullptr;
-    running.erase(std::remove(running.begin(), running.end(), this), running.end());
+    RemoveRunning(this);
 }
 
 // --- microphones --------------------------------------------------------------
 
 AudioSourceFilter::AudioSourceFilter(DeviceRef device) : m_device(std::move(device)) {
     AddPinObject(std::make_shared<AudioSourcePin>(this));
+}
+
+AudioSourceFilter::~AudioSourceFilter() {
+    Teardown();
+}
+
+void AudioSourceFilter::Teardown() {
+    m_tee = nullptr;
+    RemoveRunning(this);
 }
 
 HRESULT AudioSourceFilter::CanRun() const {
@@ -259,6 +281,7 @@ bool AudioSourceFilter::Build(GstBin* bin) {
         source = AddElement(bin, "audiotestsrc");
         if (source != nullptr) {
             g_object_set(source, "is-live", TRUE, "volume", 0.2, nullptr);
+            AddRunning(this, m_device->devicePath, source);
         }
     } else {
         source = gst_device_create_element(m_device->gstDevice.get(), nullptr);

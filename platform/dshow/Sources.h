@@ -45,10 +45,8 @@ private:
     bool BuildVirtual(GstBin* bin);
     bool BuildReal(GstBin* bin);
 
-    friend void OnVirtualDeviceRemoved(const QString& devicePath);
     DeviceRef m_device;
     std::shared_ptr<DeviceControls> m_controls;
-    GstElement* m_source = nullptr;  // the running source element
     std::mutex m_formatLock;
     FrameSize m_size;
     REFERENCE_TIME m_interval = 333333;
@@ -58,12 +56,13 @@ private:
 class AudioSourceFilter : public BaseFilter {
 public:
     explicit AudioSourceFilter(DeviceRef device);
+    ~AudioSourceFilter() override;
     const DeviceRecord& Device() const { return *m_device; }
     bool IsSource() const override { return true; }
     HRESULT CanRun() const override;
     bool Build(GstBin* bin) override;
     GstPad* OutputPad(Pin& pin) override;
-    void Teardown() override { m_tee = nullptr; }
+    void Teardown() override;
 
 private:
     DeviceRef m_device;

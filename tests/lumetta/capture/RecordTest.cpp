@@ -166,9 +166,21 @@ TEST_F(RecordTest, CameraWithoutPreviewPinRecordsAndPreviews) {
     EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
 }
 
-TEST_F(RecordTest, PullingTheCameraOutLeavesAPlayableFile) {
-    for (int code : {0, 2}) {
-        SCOPED_TRACE(code);
+TEST_F(RecordTest, PullingADeviceOutLeavesAPlayableFile) {
+    struct Case {
+        const char* label;
+        const char* device;  // the path pulled out after a second
+        int code;
+    };
+    const Case cases[] = {
+        {"camera, AVI", "a", 0},
+        {"camera, WMV", "a", 2},
+        {"microphone, AVI", "pulse#mic", 0},
+        {"microphone, WMV", "pulse#mic", 2},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
         AddVirtualDevice(Microphone("Mic", "pulse#mic"));
         testing_support::GraphEventWindow notify;
@@ -176,20 +188,23 @@ TEST_F(RecordTest, PullingTheCameraOutLeavesAPlayableFile) {
         capture.GetVideoCaptureDevices(devices);
         ASSERT_TRUE(capture.Initialize(&notify, QStringLiteral("Cam"), &owner, 120, 160));
         ASSERT_TRUE(capture.StartVideoPreview());
-        QString name = Path(QStringLiteral("pulled%1.%2").arg(code).arg(code ? "wmv" : "avi"));
-        ASSERT_TRUE(capture.StartCapture(name, QStringLiteral("Mic"), code));
+        QString name = Path(QStringLiteral("pulled%1.%2").arg(n++).arg(c.code ? "wmv" : "avi"));
+        ASSERT_TRUE(capture.StartCapture(name, QStringLiteral("Mic"), c.code));
         ASSERT_TRUE(WaitFor([&] { return RunningSeconds() >= 1.0; }));
-        RemoveVirtualDevice(QStringLiteral("a"));
+        RemoveVirtualDevice(QString::fromUtf8(c.device));
         ASSERT_TRUE(WaitFor([&] { return notify.graphEvents >= 1; }));
-        // What the window does on removal.
+        const bool cameraPulled = QByteArray(c.device) == "a";
+        // Without its microphone the recording goes on until it is stopped;
+        // the window stops it when the camera goes.
+        const double span = cameraPulled ? 1.0 : RecordFor(2.0);
         EXPECT_TRUE(capture.StopVideoPreview());
         capture.ReleaseInterfaces();
         const MediaSummary file = Discover(name);
         ASSERT_TRUE(file.readable);
         EXPECT_FALSE(file.video.isEmpty());
         EXPECT_FALSE(file.audio.isEmpty());
-        EXPECT_GE(file.seconds, 0.5);
-        EXPECT_GE(file.videoFrames, 7);  // the half second before the removal, at least
+        EXPECT_GE(file.seconds, span * 0.9);
+        EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
     }
 }
 
