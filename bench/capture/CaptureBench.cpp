@@ -4,7 +4,6 @@
 // Pin to one core to compare with the goals: taskset -c 0 build-bench/bench-bin/bench_capture
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,17 +11,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include "bench/capture/BenchSupport.h"
 #include "lumetta/capture/VideoCapture.h"
 #include "platform/dshow/Devices.h"
 
 namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A running 640 x 480 preview painting into a shown widget.
 struct Preview {
@@ -82,12 +75,12 @@ void BM_Preview640x480At14Fps(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         const int framesBefore = preview.capture.Grabber().grabber->FramesSeen();
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = bench::CpuSeconds();
         QElapsedTimer timer;
         timer.start();
         QTest::qWait(5000);
         wall += timer.elapsed() / 1000.0;
-        cpu += CpuSeconds() - cpuBefore;
+        cpu += bench::CpuSeconds() - cpuBefore;
         frames += preview.capture.Grabber().grabber->FramesSeen() - framesBefore;
     }
     state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;

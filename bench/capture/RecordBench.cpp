@@ -4,10 +4,9 @@
 // Reported: frames the file should hold and does hold, the difference
 // (dropped), and the process's CPU (virtual camera and tone included) in
 // percent of one core.
-//   build-bench/bench-bin/bench_record
+//   build-bench/bench-bin/bench_capture --benchmark_filter=Record
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +15,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "bench/capture/BenchSupport.h"
 #include "lumetta/capture/VideoCapture.h"
 #include "platform/dshow/Devices.h"
 #include "tests/platform/dshow/MediaCheck.h"
@@ -27,22 +27,8 @@ constexpr int kHeight = 720;
 constexpr double kSeconds = 20.0;
 constexpr dshow::REFERENCE_TIME k30Fps = 333333;
 
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 double RunningSeconds(const VideoCapture& capture) {
-    GstElement* pipeline = capture.Graph() ? capture.Graph()->Pipeline() : nullptr;
-    GstClock* clock = pipeline ? gst_element_get_clock(pipeline) : nullptr;
-    if (clock == nullptr) {
-        return 0;
-    }
-    const GstClockTime now = gst_clock_get_time(clock);
-    gst_object_unref(clock);
-    return (now - gst_element_get_base_time(pipeline)) / 1e9;
+    return capture.Graph() ? testing_support::RunningSeconds(capture.Graph()->Pipeline()) : 0;
 }
 
 void Record(benchmark::State& state, int code, const char* extension) {
@@ -79,7 +65,7 @@ void Record(benchmark::State& state, int code, const char* extension) {
         capture.StreamConfig()->GetFormat(format);
         format.video.AvgTimePerFrame = k30Fps;
         capture.StreamConfig()->SetFormat(format);
-        const double cpuBefore = CpuSeconds();
+        const double cpuBefore = bench::CpuSeconds();
         if (!capture.StartCapture(file, microphone.friendlyName, code)) {
             state.SkipWithError("recording did not start");
             break;
@@ -89,7 +75,7 @@ void Record(benchmark::State& state, int code, const char* extension) {
         }
         span = RunningSeconds(capture);
         capture.StopVideoPreview();
-        cpu = CpuSeconds() - cpuBefore;
+        cpu = bench::CpuSeconds() - cpuBefore;
         capture.ReleaseInterfaces();
     }
     const testing_support::MediaSummary summary = testing_support::Discover(file);
@@ -115,12 +101,3 @@ void BM_RecordWmv720p30(benchmark::State& state) {
 BENCHMARK(BM_RecordWmv720p30)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

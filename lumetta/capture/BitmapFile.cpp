@@ -43,17 +43,16 @@ QByteArray BitmapFileBytes(const unsigned char* dib, std::size_t size) {
     }
     if (imageSize == 0) {
         // Uncompressed pictures may leave the size out: whole padded rows.
-        const std::uint64_t stride = ((static_cast<std::uint64_t>(width < 0 ? -width : width) *
-                                           bitCount + 31) / 32) * 4;
+        const std::uint64_t stride =
+            ((static_cast<std::uint64_t>(width < 0 ? -width : width) * bitCount + 31) / 32) * 4;
         const std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
         if (stride * rows > 0xFFFFFFFFu) {
             return {};
         }
         imageSize = static_cast<std::uint32_t>(stride * rows);
     }
-    const std::uint64_t pixelOffset =
-        kFileHeaderSize + static_cast<std::uint64_t>(headerSize) +
-        DibColorTableBytes(bitCount, colorsUsed);
+    const std::uint64_t pixelOffset = kFileHeaderSize + static_cast<std::uint64_t>(headerSize) +
+                                      DibColorTableBytes(bitCount, colorsUsed);
     const std::uint64_t fileSize = pixelOffset + imageSize;
     if (fileSize - kFileHeaderSize > size || fileSize > 0xFFFFFFFFu) {
         return {};

@@ -92,6 +92,9 @@ public:
     FrameGrabber& Grabber() { return m_grabber; }
 
 protected:
+    // The camera's capture output into a recording sink: as an interleaved
+    // stream, else as video; the result of the last attempt.
+    dshow::HRESULT RenderCaptureStream(const dshow::FilterRef& sink);
     // The preview branch of a recording graph: the camera's preview output,
     // or one split from its capture output (sets m_bPreviewFaked).
     bool RenderPreviewStream();

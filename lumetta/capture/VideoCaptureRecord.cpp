@@ -103,24 +103,17 @@ bool VideoCapture::BuildCaptureGraph() {
         CAPTURE_LOG("BuildCaptureGraph", "Could not create/hookup mux and writer");
         return false;
     }
-    HRESULT hr = m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Interleaved,
-                                          m_pVideoSource, nullptr, m_pMux);
-    if (hr != S_OK) {
-        hr = m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Video, m_pVideoSource,
-                                      nullptr, m_pMux);
-        if (hr != S_OK) {
-            CAPTURE_LOG("BuildCaptureGraph", "Cannot render video capture stream");
-            return false;
-        }
+    if (RenderCaptureStream(m_pMux) != S_OK) {
+        CAPTURE_LOG("BuildCaptureGraph", "Cannot render video capture stream");
+        return false;
     }
     if (!RenderPreviewStream()) {
         CAPTURE_LOG("BuildCaptureGraph", "Cannot render video preview stream");
         return false;
     }
     if (m_pAudioSource) {
-        hr = m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Audio, m_pAudioSource,
-                                      nullptr, m_pMux);
-        if (hr != S_OK) {
+        if (m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Audio, m_pAudioSource,
+                                     nullptr, m_pMux) != S_OK) {
             CAPTURE_LOG("BuildCaptureGraph", "Cannot render audio capture stream");
             return false;
         }
@@ -151,8 +144,8 @@ bool VideoCapture::BuildCaptureGraphForWMV() {
         DismantleGraph();
     }
     FilterRef noSink;
-    if (FAILED(m_pBuilder->SetOutputFileName(SubType::Asf, m_strCaptureFile, g_pAsfWriter,
-                                             noSink))) {
+    if (FAILED(
+            m_pBuilder->SetOutputFileName(SubType::Asf, m_strCaptureFile, g_pAsfWriter, noSink))) {
         CAPTURE_LOG("BuildCaptureGraphForWMV", "Could not create/hookup ASF writer");
         return false;
     }
@@ -163,15 +156,9 @@ bool VideoCapture::BuildCaptureGraphForWMV() {
         return false;
     }
     // No profile is applied: the writer records with its default one.
-    HRESULT hr = m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Interleaved,
-                                          m_pVideoSource, nullptr, g_pAsfWriter);
-    if (hr != S_OK) {
-        hr = m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Video, m_pVideoSource,
-                                      nullptr, g_pAsfWriter);
-        if (FAILED(hr)) {
-            CAPTURE_LOG("BuildCaptureGraphForWMV", "Can not build the graph");
-            return false;
-        }
+    if (FAILED(RenderCaptureStream(g_pAsfWriter))) {
+        CAPTURE_LOG("BuildCaptureGraphForWMV", "Can not build the graph");
+        return false;
     }
     if (m_pAudioSource) {
         std::shared_ptr<IConfigAviMux> aviConfig;
@@ -197,6 +184,14 @@ bool VideoCapture::BuildCaptureGraphForWMV() {
     }
     m_bCaptureBuilt = true;
     return true;
+}
+
+HRESULT VideoCapture::RenderCaptureStream(const FilterRef& sink) {
+    const HRESULT hr = m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Interleaved,
+                                                m_pVideoSource, nullptr, sink);
+    return hr == S_OK ? hr
+                      : m_pBuilder->RenderStream(PinCategory::Capture, MajorType::Video,
+                                                 m_pVideoSource, nullptr, sink);
 }
 
 bool VideoCapture::RenderPreviewStream() {

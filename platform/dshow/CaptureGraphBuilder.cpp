@@ -238,8 +238,8 @@ HRESULT CaptureGraphBuilder::SetOutputFileName(SubType type, const QString& file
 }
 
 HRESULT CaptureGraphBuilder::ControlStream(PinCategory category, MajorType, const FilterRef& filter,
-                                           const REFERENCE_TIME* start,
-                                           const REFERENCE_TIME* stop, unsigned, unsigned) {
+                                           const REFERENCE_TIME* start, const REFERENCE_TIME* stop,
+                                           unsigned, unsigned) {
     if (!m_graph) {
         return E_UNEXPECTED;
     }

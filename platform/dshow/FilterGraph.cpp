@@ -316,10 +316,9 @@ int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
             gst_message_parse_error(message, &error, nullptr);
             const bool resource = error != nullptr && error->domain == GST_RESOURCE_ERROR;
             // A file that can no longer be written will never see its end.
-            const bool writeFailed =
-                resource && (error->code == GST_RESOURCE_ERROR_WRITE ||
-                             error->code == GST_RESOURCE_ERROR_NO_SPACE_LEFT ||
-                             error->code == GST_RESOURCE_ERROR_CLOSE);
+            const bool writeFailed = resource && (error->code == GST_RESOURCE_ERROR_WRITE ||
+                                                  error->code == GST_RESOURCE_ERROR_NO_SPACE_LEFT ||
+                                                  error->code == GST_RESOURCE_ERROR_CLOSE);
             g_clear_error(&error);
             if (writeFailed) {
                 {

@@ -40,8 +40,7 @@ HRESULT FilterGraph::RenderFile(const QString& file) {
     if (info.hasVideo) {
         auto renderer = std::make_shared<VideoRenderer>();
         AddFilter(renderer, QStringLiteral("Video Renderer"));
-        hr = ConnectDirect(source->FindPin(QStringLiteral("Video")),
-                           renderer->EnumPins().front());
+        hr = ConnectDirect(source->FindPin(QStringLiteral("Video")), renderer->EnumPins().front());
     }
     if (SUCCEEDED(hr) && info.hasAudio) {
         auto audio = std::make_shared<AudioRenderer>();
@@ -178,11 +177,11 @@ HRESULT FilterGraph::GetCurrentImage(LONG* size, unsigned char* image) {
         return E_OUTOFMEMORY;
     }
     std::memset(image, 0, kDibHeaderSize);
-    PutLittleEndian(image, kDibHeaderSize, 4);               // biSize
-    PutLittleEndian(image + 4, picture.width(), 4);          // biWidth
-    PutLittleEndian(image + 8, picture.height(), 4);         // biHeight: rows bottom-up
-    PutLittleEndian(image + 12, 1, 2);                       // biPlanes
-    PutLittleEndian(image + 14, 32, 2);                      // biBitCount
+    PutLittleEndian(image, kDibHeaderSize, 4);                  // biSize
+    PutLittleEndian(image + 4, picture.width(), 4);             // biWidth
+    PutLittleEndian(image + 8, picture.height(), 4);            // biHeight: rows bottom-up
+    PutLittleEndian(image + 12, 1, 2);                          // biPlanes
+    PutLittleEndian(image + 14, 32, 2);                         // biBitCount
     PutLittleEndian(image + 20, stride * picture.height(), 4);  // biSizeImage
     for (int row = 0; row < picture.height(); ++row) {
         std::memcpy(image + kDibHeaderSize + static_cast<size_t>(row) * stride,

@@ -53,8 +53,7 @@ bool DiscoverMediaFile(const QString& file, MediaFileInfo& info) {
     }
     GstDiscovererInfo* result =
         gst_discoverer_discover_uri(discoverer, FileUri(file).constData(), nullptr);
-    if (result != nullptr &&
-        gst_discoverer_info_get_result(result) == GST_DISCOVERER_OK) {
+    if (result != nullptr && gst_discoverer_info_get_result(result) == GST_DISCOVERER_OK) {
         GList* video = gst_discoverer_info_get_video_streams(result);
         GList* audio = gst_discoverer_info_get_audio_streams(result);
         info.hasVideo = video != nullptr;

@@ -129,13 +129,12 @@ GstPad* RecordingSink::BuildInput(Pin& pin, GstElement* mux, const char* videoEn
                  kInputQueueNs, nullptr);
     GstPad* muxPad = gst_element_request_pad_simple(mux, video ? "video_%u" : "audio_%u");
     GstPad* encoded = gst_element_get_static_pad(last, "src");
-    gst_pad_add_probe(
-        encoded,
-        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
-                                     GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-        OnEncoded, new Restamp, [](gpointer data) { delete static_cast<Restamp*>(data); });
-    const bool joined =
-        muxPad != nullptr && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(encoded, muxPad));
+    gst_pad_add_probe(encoded,
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                   GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      OnEncoded, new Restamp,
+                      [](gpointer data) { delete static_cast<Restamp*>(data); });
+    const bool joined = muxPad != nullptr && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(encoded, muxPad));
     gst_object_unref(encoded);
     if (muxPad != nullptr) {
         gst_object_unref(muxPad);

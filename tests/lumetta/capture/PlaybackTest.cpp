@@ -28,9 +28,8 @@ protected:
 
     VideoRenderer* PlayRenderer() const {
         FilterRef filter;
-        if (!capture.PlayGraph() ||
-            FAILED(capture.PlayGraph()->FindFilterByName(QStringLiteral("Video Renderer"),
-                                                         filter))) {
+        if (!capture.PlayGraph() || FAILED(capture.PlayGraph()->FindFilterByName(
+                                        QStringLiteral("Video Renderer"), filter))) {
             return nullptr;
         }
         return dynamic_cast<VideoRenderer*>(filter.get());
@@ -123,8 +122,8 @@ TEST_F(PlaybackTest, UnplayableFilesFailQuietly) {
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
-    for (const QString& file : {garbage.fileName(), folder.filePath(QStringLiteral("none.wmv")),
-                                folder.path()}) {
+    for (const QString& file :
+         {garbage.fileName(), folder.filePath(QStringLiteral("none.wmv")), folder.path()}) {
         SCOPED_TRACE(file.toStdString());
         capture.OpenPlayback(file, &owner);
         ASSERT_NE(capture.PlayControl(), nullptr);

@@ -1,13 +1,14 @@
 #pragma once
-// What GStreamer's discoverer reads from a written file: container, the first
-// video and audio streams' media types, and the duration.
+// What GStreamer reads from a written file: container, the first video and
+// audio streams' media types, the duration and the pictures that decode; and
+// how long a pipeline has been running.
 
 #include <gst/pbutils/pbutils.h>
 
 #include <QFileInfo>
-#include <atomic>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 
 namespace testing_support {
 
@@ -19,6 +20,18 @@ struct MediaSummary {
     double seconds = 0;
     int videoFrames = 0;  // pictures of the first video stream that decode
 };
+
+// Running time of a playing pipeline by its clock, in seconds (0 when it has
+// none): a stream held back or ended reports no position, the clock runs on.
+inline double RunningSeconds(GstElement* pipeline) {
+    GstClock* clock = pipeline ? gst_element_get_clock(pipeline) : nullptr;
+    if (clock == nullptr) {
+        return 0;
+    }
+    const GstClockTime now = gst_clock_get_time(clock);
+    gst_object_unref(clock);
+    return (now - gst_element_get_base_time(pipeline)) / 1e9;
+}
 
 inline QString CapsName(GstDiscovererStreamInfo* info) {
     GstCaps* caps = gst_discoverer_stream_info_get_caps(info);
@@ -87,8 +100,7 @@ inline MediaSummary Discover(const QString& file) {
     MediaSummary summary;
     gst_init(nullptr, nullptr);
     GstDiscoverer* discoverer = gst_discoverer_new(30 * GST_SECOND, nullptr);
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
     GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.constData(), nullptr);
     if (info != nullptr && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
         summary.readable = true;

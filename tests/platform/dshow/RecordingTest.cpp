@@ -26,17 +26,7 @@ protected:
         ASSERT_EQ(graph->AddFilter(source, QStringLiteral("Video Capture")), S_OK);
     }
 
-    // By the pipeline's clock: a held-back stream reports no position.
-    double RunningSeconds() const {
-        GstElement* pipeline = graph->Pipeline();
-        GstClock* clock = pipeline ? gst_element_get_clock(pipeline) : nullptr;
-        if (clock == nullptr) {
-            return 0;
-        }
-        const GstClockTime now = gst_clock_get_time(clock);
-        gst_object_unref(clock);
-        return (now - gst_element_get_base_time(pipeline)) / 1e9;
-    }
+    double RunningSeconds() const { return testing_support::RunningSeconds(graph->Pipeline()); }
 
     QTemporaryDir folder;
     std::shared_ptr<FilterGraph> graph;
@@ -109,9 +99,9 @@ TEST_F(RecordingTest, StreamControlChoosesWhatIsWritten) {
     constexpr REFERENCE_TIME kHalfSecond = 5000000;
     struct Case {
         const char* label;
-        bool startNever;          // held back for good
-        REFERENCE_TIME start;     // else from here (-1: now)
-        REFERENCE_TIME stop;      // -1: never
+        bool startNever;           // held back for good
+        REFERENCE_TIME start;      // else from here (-1: now)
+        REFERENCE_TIME stop;       // -1: never
         int minFrames, maxFrames;  // at 14 frames a second over 1.5 s
     };
     const Case cases[] = {
@@ -127,9 +117,9 @@ TEST_F(RecordingTest, StreamControlChoosesWhatIsWritten) {
         FilterRef mux;
         FilterRef sink;
         ASSERT_EQ(builder->SetOutputFileName(SubType::Avi, file, mux, sink), S_OK);
-        ASSERT_EQ(builder->RenderStream(PinCategory::Capture, MajorType::Video, source, nullptr,
-                                        mux),
-                  S_OK);
+        ASSERT_EQ(
+            builder->RenderStream(PinCategory::Capture, MajorType::Video, source, nullptr, mux),
+            S_OK);
         std::shared_ptr<IAMStreamConfig> config;
         builder->FindInterface(PinCategory::Capture, MajorType::Video, source, config);
         AM_MEDIA_TYPE format;
@@ -142,8 +132,8 @@ TEST_F(RecordingTest, StreamControlChoosesWhatIsWritten) {
         EXPECT_EQ(builder->ControlStream(PinCategory::Capture, MajorType::Any, nullptr, start, stop,
                                          0, 0),
                   S_OK);
-        EXPECT_EQ(builder->ControlStream(PinCategory::Preview, MajorType::Any, nullptr, start,
-                                         stop, 0, 0),
+        EXPECT_EQ(builder->ControlStream(PinCategory::Preview, MajorType::Any, nullptr, start, stop,
+                                         0, 0),
                   E_NOTIMPL);
         ASSERT_TRUE(SUCCEEDED(graph->Run()));
         ASSERT_TRUE(WaitFor([&] { return RunningSeconds() >= 1.5; }));
