@@ -17,27 +17,26 @@ QByteArray FileUri(const QString& file) {
     return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
 }
 
-// A sound output that opens here, else a silent one that keeps the pace.
-GstElement* MakeAudioOutput() {
-    for (const char* factory : {"pulsesink", "alsasink"}) {
-        GstElement* sink = gst_element_factory_make(factory, nullptr);
-        if (sink == nullptr) {
-            continue;
+// The first sound output that opens here, found once per process; else none.
+const char* SoundOutputFactory() {
+    static const char* const factory = []() -> const char* {
+        for (const char* candidate : {"pulsesink", "alsasink"}) {
+            GstElement* sink = gst_element_factory_make(candidate, nullptr);
+            if (sink == nullptr) {
+                continue;
+            }
+            gst_object_ref_sink(sink);
+            const bool opens =
+                gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
+            if (opens) {
+                return candidate;
+            }
         }
-        gst_object_ref_sink(sink);
-        const bool opens = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        gst_element_set_state(sink, GST_STATE_NULL);
-        if (opens) {
-            return sink;
-        }
-        gst_object_unref(sink);
-    }
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    if (sink != nullptr) {
-        gst_object_ref_sink(sink);
-        g_object_set(sink, "sync", TRUE, nullptr);
-    }
-    return sink;
+        return nullptr;
+    }();
+    return factory;
 }
 
 }  // namespace
@@ -136,14 +135,13 @@ bool AudioRenderer::Build(GstBin* bin) {
     GstElement* queue = AddElement(bin, "queue");
     GstElement* convert = AddElement(bin, "audioconvert");
     GstElement* resample = AddElement(bin, "audioresample");
-    GstElement* output = MakeAudioOutput();
-    if (output == nullptr || !gst_bin_add(bin, output)) {
-        if (output != nullptr) {
-            gst_object_unref(output);
-        }
-        return false;
+    // Without a sound output the sound is still paced, silently, so that the
+    // picture keeps its time.
+    const char* factory = SoundOutputFactory();
+    GstElement* output = AddElement(bin, factory ? factory : "fakesink");
+    if (output != nullptr && factory == nullptr) {
+        g_object_set(output, "sync", TRUE, nullptr);
     }
-    gst_object_unref(output);  // the bin holds it now
     m_input = queue;
     return LinkChain({queue, convert, resample, output});
 }

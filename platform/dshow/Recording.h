@@ -98,6 +98,7 @@ public:
     FileWriter();
     bool Build(GstBin* bin) override;
     GstPad* InputPad(Pin& pin) override;
+    void Teardown() override { m_sink = nullptr; }
     HRESULT SetFileName(const QString& file) override { return CheckWritable(file); }
     HRESULT GetCurFile(QString& file) const override;
 
