@@ -45,6 +45,8 @@ void CComboEx::SetCurSel(int index) {
     SetWindowText(GetItemText(m_nCurSel));
 }
 
+CListContainer* CComboEx::DropDown() const { return m_pDropDown; }
+
 bool CComboEx::IsDroppedDown() const { return m_pDropDown != nullptr && m_pDropDown->isVisible(); }
 
 CComboEx::Face CComboEx::CurrentFace() const {

@@ -32,7 +32,7 @@ public:
     int GetCurSel() const { return m_nCurSel; }
 
     // The drop-down while it is open, else nullptr.
-    CListContainer* DropDown() const { return m_pDropDown; }
+    CListContainer* DropDown() const;
     bool IsDroppedDown() const;
     // Where the drop-down opens (screen coordinates) and whether it scrolls.
     QRect DropDownRect(bool* withScrollBar = nullptr) const;

@@ -48,16 +48,17 @@ bool CPictureEx::Draw() {
     if (m_animation.frames.isEmpty()) {
         return false;
     }
-    if (m_animation.frames.size() == 1) {
-        DrawFrame(0);
-        update();
-        return true;
+    ClearCanvas();
+    // The first frame shows at once; the thread takes over from there.
+    DrawFrame(0);
+    update();
+    if (m_animation.frames.size() > 1) {
+        {
+            std::lock_guard lock(m_stopLock);
+            m_bStop = false;
+        }
+        m_thread = std::thread([this] { Animate(); });
     }
-    {
-        std::lock_guard lock(m_stopLock);
-        m_bStop = false;
-    }
-    m_thread = std::thread([this] { Animate(); });
     return true;
 }
 
@@ -85,16 +86,20 @@ void CPictureEx::RequestRepaint() {
 }
 
 void CPictureEx::Animate() {
-    for (;;) {
-        for (int i = 0; i < m_animation.frames.size(); ++i) {
-            DrawFrame(i);
-            RequestRepaint();
-            if (WaitForStop(FrameDelayMs(m_animation.frames[i].delay))) {
-                return;
-            }
-            DisposeFrame(i);
+    // Frame 0 is already drawn. Each frame stays for its delay, is disposed
+    // of, and the next is drawn; after the last the canvas is cleared and the
+    // animation starts again.
+    const int count = static_cast<int>(m_animation.frames.size());
+    for (int i = 0;;) {
+        if (WaitForStop(FrameDelayMs(m_animation.frames[i].delay))) {
+            return;
         }
-        ClearCanvas();
+        DisposeFrame(i);
+        if (++i == count) {
+            ClearCanvas();
+            i = 0;
+        }
+        DrawFrame(i);
         RequestRepaint();
     }
 }
