@@ -9,6 +9,8 @@
 
 namespace skin {
 
+QFont WindowTitleFont() { return SkinFont(ui::SkinFontSize(14), true); }
+
 void PaintWindowSkin(QWidget* window, QPainter& graphics, const QString& title,
                      const QString& backgroundFile, const QString& captionFile,
                      const QString& logoFile, const QRect& rect) {
@@ -35,7 +37,7 @@ void PaintWindowSkin(QWidget* window, QPainter& graphics, const QString& title,
                            logo);
     }
 
-    graphics.setFont(SkinFont(ui::SkinFontSize(14), true));
+    graphics.setFont(WindowTitleFont());
     graphics.setPen(Argb(kWhite));
     graphics.drawText(band, Qt::AlignCenter, title);
 }

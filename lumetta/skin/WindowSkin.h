@@ -3,6 +3,7 @@
 // picture, caption strip, logo and centred title, painted into the window's
 // background picture that its controls then copy from.
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
@@ -13,6 +14,9 @@ namespace skin {
 
 // Height of the caption band at 96 dpi, before ScaleX.
 constexpr int kCaptionBand = 40;
+
+// The title's font: bold skin font of SkinFontSize(14) pixels.
+QFont WindowTitleFont();
 
 // Pictures that cannot be loaded are left out; the rest is still drawn.
 void PaintWindowSkin(QWidget* window, QPainter& graphics, const QString& title,
