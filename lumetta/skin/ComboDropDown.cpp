@@ -1,5 +1,6 @@
 #include "lumetta/skin/ComboDropDown.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -79,29 +80,31 @@ void CMyList::mouseReleaseEvent(QMouseEvent* event) {
     ui::SendMessage(m_pCombo, UWM_SELECT_DEVICE, static_cast<ui::WPARAM>(index), 0);
 }
 
+void CMyList::wheelEvent(QWheelEvent* event) {
+    // The container scrolls the list and its scroll bar together.
+    QCoreApplication::sendEvent(parentWidget(), event);
+}
+
 void CMyList::leaveEvent(QEvent*) {
     m_nHover = -1;
     update();
 }
 
-CListContainer::CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar)
+CListContainer::CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar, const QRect& where)
     : ui::Window(combo, Qt::Tool | Qt::FramelessWindowHint), m_pCombo(combo) {
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setGeometry(where);
+    // A one-pixel frame around the list and, on the right, the scroll bar.
+    const QRect inner = QRect(QPoint(0, 0), where.size()).adjusted(1, 1, -1, -1);
+    const int barWidth = withScrollBar ? ScaleX(14) : 0;
     m_pList = new CMyList(this, combo, items);
+    m_pList->setGeometry(inner.adjusted(0, 0, -barWidth, 0));
     if (withScrollBar) {
         m_pScrollBar = new CShinyNoirScrollBar(this);
+        m_pScrollBar->setGeometry(inner.right() + 1 - barWidth, inner.top(), barWidth, inner.height());
     }
 }
 
 void CListContainer::Open() {
-    const int frame = 1;
-    const int barWidth = m_pScrollBar != nullptr ? ScaleX(14) : 0;
-    const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
-    m_pList->setGeometry(inner.adjusted(0, 0, -barWidth, 0));
-    if (m_pScrollBar != nullptr) {
-        m_pScrollBar->setGeometry(inner.right() + 1 - barWidth, inner.top(), barWidth, inner.height());
-    }
-    SyncScrollBar();
     show();
     raise();
     activateWindow();

@@ -31,6 +31,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     CComboEx* m_pCombo;
@@ -45,7 +46,8 @@ public:
     // drop-down lost activation (lParam 1); the combo then destroys it.
     static constexpr ui::UINT UWM_DROPDOWN_CLOSED = ui::WM_USER + 100;
 
-    CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar);
+    // A drop-down at `where` (screen coordinates) with its list laid out.
+    CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar, const QRect& where);
 
     CMyList* List() const { return m_pList; }
     CShinyNoirScrollBar* ScrollBar() const { return m_pScrollBar; }

@@ -88,8 +88,7 @@ void CComboEx::OpenDropDown() {
     for (const Item& item : m_items) {
         texts << item.text;
     }
-    m_pDropDown = new CListContainer(this, texts, scroll);
-    m_pDropDown->setGeometry(where);
+    m_pDropDown = new CListContainer(this, texts, scroll, where);
     m_pDropDown->List()->SetTopIndex(m_nCurSel);
     m_pDropDown->SyncScrollBar();
     m_pDropDown->Open();
