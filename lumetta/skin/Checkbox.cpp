@@ -9,10 +9,8 @@ namespace skin {
 
 using ui::ScaleX;
 
-CCheckbox::CCheckbox(QWidget* parent) : CSkinButton(parent) {
-    // QPushButton turns a click and a space bar press into clicked().
-    connect(this, &QPushButton::clicked, this, &CCheckbox::Toggle);
-}
+// QPushButton turns a click and a space bar press into clicked().
+CCheckbox::CCheckbox(QWidget* parent) : CSkinButton(parent) {}
 
 void CCheckbox::SetCheck(bool checked) {
     m_bChecked = checked;
@@ -26,12 +24,13 @@ CCheckbox::Face CCheckbox::CurrentFace() const {
     return IsHover() || hasFocus() ? Face::Focus : Face::Unchecked;
 }
 
-void CCheckbox::Toggle() {
+bool CCheckbox::OnClicked() {
     m_bChecked = !m_bChecked;
     repaint();
     if (parentWidget() != nullptr) {
         ui::SendMessage(parentWidget(), UWM_CHECK_TOGGLED, static_cast<ui::WPARAM>(ui::ControlId(this)), 0);
     }
+    return true;
 }
 
 void CCheckbox::RenderPictures() {

@@ -22,10 +22,10 @@ public:
 protected:
     int CurrentPictureIndex() const override { return static_cast<int>(CurrentFace()); }
     void RenderPictures() override;
+    // Toggles, repaints and sends UWM_CHECK_TOGGLED before WM_COMMAND goes out.
+    bool OnClicked() override;
 
 private:
-    void Toggle();
-
     bool m_bChecked = false;
 };
 

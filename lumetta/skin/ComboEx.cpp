@@ -12,11 +12,7 @@ namespace skin {
 
 using ui::ScaleX;
 
-CComboEx::CComboEx(QWidget* parent) : CSkinButton(parent) {
-    // A click on the combo opens or closes the list, not the parent's command.
-    disconnect(this, &QPushButton::clicked, nullptr, nullptr);
-    connect(this, &QPushButton::clicked, this, &CComboEx::OnClicked);
-}
+CComboEx::CComboEx(QWidget* parent) : CSkinButton(parent) {}
 
 CComboEx::~CComboEx() { delete m_pDropDown; }
 
@@ -69,16 +65,15 @@ QRect CComboEx::DropDownRect(bool* withScrollBar) const {
     return QRect(below.x() + 1, below.y(), width(), height + ScaleX(2));
 }
 
-void CComboEx::OnClicked() {
+bool CComboEx::OnClicked() {
     if (m_bSwallowClick) {
         m_bSwallowClick = false;
-        return;
-    }
-    if (m_pDropDown != nullptr) {
+    } else if (m_pDropDown != nullptr) {
         CloseDropDown();
     } else {
         OpenDropDown();
     }
+    return false;
 }
 
 void CComboEx::OpenDropDown() {

@@ -43,6 +43,8 @@ protected:
     int CurrentPictureIndex() const override { return static_cast<int>(CurrentFace()); }
     void RenderPictures() override;
     bool event(QEvent* event) override;
+    // Opens or closes the drop-down; the parent hears only of picked items.
+    bool OnClicked() override;
 
 private:
     struct Item {
@@ -50,7 +52,6 @@ private:
         quintptr data = 0;
     };
 
-    void OnClicked();
     void OpenDropDown();
     void CloseDropDown();
     // The list reports the picked item with UWM_SELECT_DEVICE.

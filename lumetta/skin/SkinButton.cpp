@@ -9,7 +9,11 @@ namespace skin {
 CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent), CSkinnedControl(this) {
     setAttribute(Qt::WA_Hover, false);
     setAutoDefault(false);
-    connect(this, &QPushButton::clicked, this, [this] { ui::SendCommand(this, ui::BN_CLICKED); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClicked()) {
+            ui::SendCommand(this, ui::BN_CLICKED);
+        }
+    });
     connect(this, &QPushButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QPushButton::released, this, qOverload<>(&QWidget::update));
 }

@@ -25,6 +25,9 @@ public:
     const QImage& CurrentPicture() const;
 
 protected:
+    // A click's own effect on the control, before the parent hears of it;
+    // false keeps the click from the parent.
+    virtual bool OnClicked() { return true; }
     // Index into m_pictures for the present state.
     virtual int CurrentPictureIndex() const = 0;
 

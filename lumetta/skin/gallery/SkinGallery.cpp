@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "lumetta/skin/ButtonEx.h"
 #include "lumetta/skin/Checkbox.h"
+#include "lumetta/skin/ComboDropDown.h"
 #include "lumetta/skin/ComboEx.h"
 #include "lumetta/skin/InputText.h"
 #include "lumetta/skin/MyText.h"
@@ -52,9 +54,9 @@ CSkinGallery::CSkinGallery(QWidget* parent) : ui::Window(parent, Qt::Window | Qt
 
 CSkinGallery::~CSkinGallery() = default;
 
-template <typename Control>
-Control* CSkinGallery::Add(const QString& name, const QRect& where) {
-    auto* control = new Control(this);
+template <typename Control, typename... Args>
+Control* CSkinGallery::Add(const QString& name, const QRect& where, Args&&... args) {
+    auto* control = new Control(this, std::forward<Args>(args)...);
     control->setGeometry(where);
     m_controls.push_back({name, control});
     return control;
@@ -122,6 +124,7 @@ void CSkinGallery::BuildInputs() {
     QCoreApplication::sendEvent(editing, &key);
 
     const char* comboStates[] = {"normal", "hover", "pressed"};
+    CComboEx* longList = nullptr;
     for (int i = 0; i < 3; ++i) {
         auto* combo = Add<CComboEx>(QStringLiteral("CComboEx ") + comboStates[i],
                                     ui::DluRect(20 + 135 * i, 124, 125, 12));
@@ -130,12 +133,29 @@ void CSkinGallery::BuildInputs() {
             combo->AddString(QStringLiteral("Camera %1").arg(item));
         }
         combo->SetCurSel(i);
+        longList = combo;
         if (i == 1) {
             Hover(combo);
         } else if (i == 2) {
             combo->setDown(true);
         }
     }
+
+    // The parts of an open drop-down, shown in place: the list with its
+    // hovered item and the scroll bar beside it.
+    const QRect dropDown = ui::DluRect(300, 206, 110, 60);
+    QStringList items;
+    for (int item = 0; item < longList->GetCount(); ++item) {
+        items << longList->GetItemText(item);
+    }
+    auto* list = Add<CMyList>("CMyList", dropDown.adjusted(0, 0, -ui::ScaleX(14), 0), longList, items);
+    const QPointF over(5, CComboEx::kItemHeight + 5);
+    QMouseEvent move(QEvent::MouseMove, over, list->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &move);
+    auto* bar = Add<CShinyNoirScrollBar>("CShinyNoirScrollBar",
+                                         QRect(dropDown.right() + 1 - ui::ScaleX(14), dropDown.top(),
+                                               ui::ScaleX(14), dropDown.height()));
+    bar->SetScrollRange(0, list->MaxTopIndex());
 }
 
 void CSkinGallery::BuildStatics() {

@@ -28,8 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    template <typename Control>
-    Control* Add(const QString& name, const QRect& where);
+    // Makes a control of the gallery: new Control(this, args...) at `where`.
+    template <typename Control, typename... Args>
+    Control* Add(const QString& name, const QRect& where, Args&&... args);
     void BuildButtons();
     void BuildInputs();
     void BuildStatics();

@@ -200,6 +200,12 @@ TEST(Checkbox, ClickAndSpaceBarToggleAndTellTheParent) {
     ui::PlaceControl(box, 1035, 10, 10, 80, 12);
     box->show();
     box->SetTextAndBackground(QStringLiteral("Fixed time"), Background(parent.size()));
+    std::vector<bool> checkedAtCommand;  // the parent reads the new state
+    parent.onMessage = [&](const RecordingParent::Message& m) {
+        if (m.message == ui::WM_COMMAND) {
+            checkedAtCommand.push_back(box->GetCheck());
+        }
+    };
 
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_TRUE(box->GetCheck());
@@ -216,7 +222,7 @@ TEST(Checkbox, ClickAndSpaceBarToggleAndTellTheParent) {
         EXPECT_EQ(m.wParam, 1035u);
         EXPECT_EQ(m.lParam, 0);
     }
-    EXPECT_EQ(parent.Only(ui::WM_COMMAND).size(), 3u);
+    EXPECT_EQ(checkedAtCommand, (std::vector<bool>{true, false, true}));
     box->SetCheck(false);  // setting the state quietly tells nobody
     EXPECT_EQ(parent.Only(skin::UWM_CHECK_TOGGLED).size(), 3u);
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Window.h"
@@ -35,6 +36,7 @@ public:
         ui::LPARAM lParam;
     };
     std::vector<Message> messages;
+    std::function<void(const Message&)> onMessage;  // called as each arrives
 
     std::vector<Message> Only(ui::UINT message) const {
         std::vector<Message> found;
@@ -49,6 +51,9 @@ public:
 protected:
     ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
         messages.push_back({message, wParam, lParam});
+        if (onMessage) {
+            onMessage(messages.back());
+        }
         return 0;
     }
 };
