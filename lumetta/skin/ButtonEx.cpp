@@ -123,7 +123,9 @@ constexpr ButtonFace kFaces[] = {ButtonFace::Normal, ButtonFace::Hover, ButtonFa
 
 CButtonEx::CButtonEx(QWidget* parent) : CSkinButton(parent) {}
 
-ButtonFace CButtonEx::CurrentFace() const { return ChooseButtonFace(isEnabled(), isDown(), IsHover()); }
+ButtonFace CButtonEx::CurrentFace() const {
+    return ChooseButtonFace(isEnabled(), isDown(), IsHover());
+}
 
 void CButtonEx::RenderPictures() {
     const QImage base = NewPicture();

@@ -28,7 +28,8 @@ bool CCheckbox::OnClicked() {
     m_bChecked = !m_bChecked;
     repaint();
     if (parentWidget() != nullptr) {
-        ui::SendMessage(parentWidget(), UWM_CHECK_TOGGLED, static_cast<ui::WPARAM>(ui::ControlId(this)), 0);
+        ui::SendMessage(parentWidget(), UWM_CHECK_TOGGLED,
+                        static_cast<ui::WPARAM>(ui::ControlId(this)), 0);
     }
     return true;
 }
@@ -40,7 +41,8 @@ void CCheckbox::RenderPictures() {
     const int side = std::max(1, std::min(base.height(), ScaleX(12)));
     const QRect box(0, (base.height() - side) / 2, side, side);
     const QRect textRect(ScaleX(12) + ScaleX(5), 0, base.width(), base.height());
-    for (const char* file : {"Images/Check_Disable.png", "Images/Check_Focus.png", "Images/Check_Checked.png"}) {
+    for (const char* file :
+         {"Images/Check_Disable.png", "Images/Check_Focus.png", "Images/Check_Checked.png"}) {
         QImage picture = base;
         const QImage mark = LoadSkinPicture(QString::fromLatin1(file));
         if (!mark.isNull()) {
@@ -48,7 +50,8 @@ void CCheckbox::RenderPictures() {
             PrepareSkinPainter(painter);
             painter.drawImage(box, mark);
         }
-        DrawSkinText(picture, textRect, text(), TextFont(), kWhite, Qt::AlignLeft | Qt::AlignVCenter);
+        DrawSkinText(picture, textRect, text(), TextFont(), kWhite,
+                     Qt::AlignLeft | Qt::AlignVCenter);
         m_pictures.push_back(picture);
     }
 }

@@ -19,9 +19,13 @@ CMyList::CMyList(QWidget* parent, CComboEx* combo, const QStringList& items)
     setMouseTracking(true);
 }
 
-int CMyList::VisibleCount() const { return std::max(1, height() / CComboEx::kItemHeight); }
+int CMyList::VisibleCount() const {
+    return std::max(1, height() / CComboEx::kItemHeight);
+}
 
-int CMyList::MaxTopIndex() const { return std::max(0, GetCount() - VisibleCount()); }
+int CMyList::MaxTopIndex() const {
+    return std::max(0, GetCount() - VisibleCount());
+}
 
 void CMyList::SetTopIndex(int index) {
     m_nTop = std::clamp(index, 0, MaxTopIndex());
@@ -51,8 +55,8 @@ void CMyList::paintEvent(QPaintEvent*) {
             painter.fillRect(item, face);
         }
         painter.setPen(Argb(index == m_nHover ? kWhite : kLightText));
-        painter.drawText(item.adjusted(ScaleX(5), 0, -ScaleX(2), 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_items[index]);
+        painter.drawText(item.adjusted(ScaleX(5), 0, -ScaleX(2), 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, m_items[index]);
     }
 }
 
@@ -64,7 +68,9 @@ void CMyList::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void CMyList::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CMyList::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void CMyList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
@@ -90,7 +96,8 @@ void CMyList::leaveEvent(QEvent*) {
     update();
 }
 
-CListContainer::CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar, const QRect& where)
+CListContainer::CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar,
+                               const QRect& where)
     : ui::Window(combo, Qt::Tool | Qt::FramelessWindowHint), m_pCombo(combo) {
     setGeometry(where);
     // A one-pixel frame around the list and, on the right, the scroll bar.
@@ -100,7 +107,8 @@ CListContainer::CListContainer(CComboEx* combo, const QStringList& items, bool w
     m_pList->setGeometry(inner.adjusted(0, 0, -barWidth, 0));
     if (withScrollBar) {
         m_pScrollBar = new CShinyNoirScrollBar(this);
-        m_pScrollBar->setGeometry(inner.right() + 1 - barWidth, inner.top(), barWidth, inner.height());
+        m_pScrollBar->setGeometry(inner.right() + 1 - barWidth, inner.top(), barWidth,
+                                  inner.height());
     }
 }
 
@@ -124,15 +132,30 @@ ui::LRESULT CListContainer::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::
     }
     int top = m_pList->GetTopIndex();
     switch (ui::LOWORD(wParam)) {
-        case ui::SB_LINEUP: --top; break;
-        case ui::SB_LINEDOWN: ++top; break;
-        case ui::SB_PAGEUP: top -= m_pList->VisibleCount(); break;
-        case ui::SB_PAGEDOWN: top += m_pList->VisibleCount(); break;
+        case ui::SB_LINEUP:
+            --top;
+            break;
+        case ui::SB_LINEDOWN:
+            ++top;
+            break;
+        case ui::SB_PAGEUP:
+            top -= m_pList->VisibleCount();
+            break;
+        case ui::SB_PAGEDOWN:
+            top += m_pList->VisibleCount();
+            break;
         case ui::SB_THUMBTRACK:
-        case ui::SB_THUMBPOSITION: top = static_cast<int>(ui::HIWORD(wParam)); break;
-        case ui::SB_TOP: top = 0; break;
-        case ui::SB_BOTTOM: top = m_pList->MaxTopIndex(); break;
-        default: return 0;
+        case ui::SB_THUMBPOSITION:
+            top = static_cast<int>(ui::HIWORD(wParam));
+            break;
+        case ui::SB_TOP:
+            top = 0;
+            break;
+        case ui::SB_BOTTOM:
+            top = m_pList->MaxTopIndex();
+            break;
+        default:
+            return 0;
     }
     m_pList->SetTopIndex(top);
     SyncScrollBar();

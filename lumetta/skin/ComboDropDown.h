@@ -47,7 +47,8 @@ public:
     static constexpr ui::UINT UWM_DROPDOWN_CLOSED = ui::WM_USER + 100;
 
     // A drop-down at `where` (screen coordinates) with its list laid out.
-    CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar, const QRect& where);
+    CListContainer(CComboEx* combo, const QStringList& items, bool withScrollBar,
+                   const QRect& where);
 
     CMyList* List() const { return m_pList; }
     CShinyNoirScrollBar* ScrollBar() const { return m_pScrollBar; }

@@ -14,7 +14,9 @@ using ui::ScaleX;
 
 CComboEx::CComboEx(QWidget* parent) : CSkinButton(parent) {}
 
-CComboEx::~CComboEx() { delete m_pDropDown; }
+CComboEx::~CComboEx() {
+    delete m_pDropDown;
+}
 
 int CComboEx::AddString(const QString& text, quintptr data) {
     m_items.push_back({text, data});
@@ -41,9 +43,13 @@ void CComboEx::SetCurSel(int index) {
     SetWindowText(GetItemText(m_nCurSel));
 }
 
-CListContainer* CComboEx::DropDown() const { return m_pDropDown; }
+CListContainer* CComboEx::DropDown() const {
+    return m_pDropDown;
+}
 
-bool CComboEx::IsDroppedDown() const { return m_pDropDown != nullptr && m_pDropDown->isVisible(); }
+bool CComboEx::IsDroppedDown() const {
+    return m_pDropDown != nullptr && m_pDropDown->isVisible();
+}
 
 CComboEx::Face CComboEx::CurrentFace() const {
     if (isDown() || IsDroppedDown()) {
@@ -151,7 +157,8 @@ void CComboEx::RenderPictures() {
             painter.restore();
             const qreal s = std::max<qreal>(3, box.height() / 5);
             const QPointF c = box.center();
-            const QPointF arrow[] = {{c.x() - s, c.y() - s / 2}, {c.x() + s, c.y() - s / 2}, {c.x(), c.y() + s / 2}};
+            const QPointF arrow[] = {
+                {c.x() - s, c.y() - s / 2}, {c.x() + s, c.y() - s / 2}, {c.x(), c.y() + s / 2}};
             painter.setPen(Qt::NoPen);
             painter.setBrush(Argb(kBlack));
             painter.drawPolygon(arrow, 3);
@@ -160,7 +167,8 @@ void CComboEx::RenderPictures() {
             painter.setPen(QPen(Argb(face == Face::Normal ? kGrey64 : kAccentBlue), 1));
             painter.drawPath(path);
         }
-        const QRect textRect = picture.rect().adjusted(ScaleX(5), 0, -(picture.height() + ScaleX(8)), 0);
+        const QRect textRect =
+            picture.rect().adjusted(ScaleX(5), 0, -(picture.height() + ScaleX(8)), 0);
         DrawSkinText(picture, textRect, text(), TextFont(), isEnabled() ? kWhite : kGrey64,
                      Qt::AlignLeft | Qt::AlignVCenter);
         m_pictures.push_back(picture);

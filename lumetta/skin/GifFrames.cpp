@@ -17,7 +17,8 @@ struct Reader {
 int ReadBytes(GifFileType* gif, GifByteType* buffer, int length) {
     auto* reader = static_cast<Reader*>(gif->UserData);
     const qsizetype available = reader->data->size() - reader->offset;
-    const int count = static_cast<int>(std::min<qsizetype>(length, std::max<qsizetype>(available, 0)));
+    const int count =
+        static_cast<int>(std::min<qsizetype>(length, std::max<qsizetype>(available, 0)));
     std::memcpy(buffer, reader->data->constData() + reader->offset, static_cast<size_t>(count));
     reader->offset += count;
     return count;
@@ -29,7 +30,9 @@ constexpr long long kMaxPixels = 16LL * 1024 * 1024;
 // Reads the rows of the current image; false when the data ends early.
 bool ReadPixels(GifFileType* gif, int width, int height, std::vector<GifPixelType>& pixels) {
     pixels.assign(static_cast<size_t>(width) * height, 0);
-    auto row = [&](int y) { return DGifGetLine(gif, &pixels[static_cast<size_t>(y) * width], width) == GIF_OK; };
+    auto row = [&](int y) {
+        return DGifGetLine(gif, &pixels[static_cast<size_t>(y) * width], width) == GIF_OK;
+    };
     if (gif->Image.Interlace) {
         constexpr int start[] = {0, 4, 2, 1};
         constexpr int step[] = {8, 8, 4, 2};
@@ -50,8 +53,8 @@ bool ReadPixels(GifFileType* gif, int width, int height, std::vector<GifPixelTyp
     return true;
 }
 
-QImage ToImage(const std::vector<GifPixelType>& pixels, int width, int height, const ColorMapObject* colours,
-               int transparent) {
+QImage ToImage(const std::vector<GifPixelType>& pixels, int width, int height,
+               const ColorMapObject* colours, int transparent) {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -100,14 +103,17 @@ GifAnimation DecodeGif(const QByteArray& data) {
                     done = true;  // a damaged or cut frame ends the animation
                     break;
                 }
-                const ColorMapObject* colours = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+                const ColorMapObject* colours =
+                    desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
                 GifFrame frame;
-                frame.image = ToImage(pixels, desc.Width, desc.Height, colours, control.TransparentColor);
+                frame.image =
+                    ToImage(pixels, desc.Width, desc.Height, colours, control.TransparentColor);
                 frame.position = QPoint(desc.Left, desc.Top);
                 frame.delay = control.DelayTime;
                 frame.disposal = control.DisposalMode;
                 animation.frames.push_back(frame);
-                control = GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+                control =
+                    GraphicsControlBlock{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
                 break;
             }
             case EXTENSION_RECORD_TYPE: {
@@ -137,8 +143,9 @@ GifAnimation DecodeGif(const QByteArray& data) {
     DGifCloseFile(gif, &error);
     if (animation.screen.isEmpty()) {
         for (const GifFrame& frame : animation.frames) {
-            animation.screen = animation.screen.expandedTo(
-                QSize(frame.position.x() + frame.image.width(), frame.position.y() + frame.image.height()));
+            animation.screen =
+                animation.screen.expandedTo(QSize(frame.position.x() + frame.image.width(),
+                                                  frame.position.y() + frame.image.height()));
         }
     }
     return animation;

@@ -31,7 +31,8 @@ void CInputText::RenderPictures() {
         QPainter painter(&picture);
         PrepareSkinPainter(painter);
         const QRectF field = QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QPainterPath path = RoundedRect(field, std::min<qreal>(field.height() / 2, ui::ScaleX(5)));
+        const QPainterPath path =
+            RoundedRect(field, std::min<qreal>(field.height() / 2, ui::ScaleX(5)));
         if (face == Face::Idle) {
             painter.fillPath(path, Argb(kDarkGrey1A));
             painter.setPen(QPen(Argb(kGrey64), 1));

@@ -77,7 +77,8 @@ void CMyText::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMyText::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_bLink && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (m_bLink && event->button() == Qt::LeftButton &&
+        rect().contains(event->position().toPoint())) {
         ui::SendCommand(this, STN_CLICKED);
         event->accept();
         return;

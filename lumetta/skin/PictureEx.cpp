@@ -8,7 +8,9 @@ namespace skin {
 
 CPictureEx::CPictureEx(QWidget* parent) : QWidget(parent), CSkinnedControl(this) {}
 
-CPictureEx::~CPictureEx() { Stop(); }
+CPictureEx::~CPictureEx() {
+    Stop();
+}
 
 bool CPictureEx::Load(const QString& file) {
     QString path = file;
@@ -41,7 +43,9 @@ void CPictureEx::SetBackground(const QImage& background) {
     update();
 }
 
-int CPictureEx::FrameDelayMs(int delay) { return delay <= 4 ? 100 : delay * 10; }
+int CPictureEx::FrameDelayMs(int delay) {
+    return delay <= 4 ? 100 : delay * 10;
+}
 
 bool CPictureEx::Draw() {
     Stop();
@@ -76,13 +80,15 @@ void CPictureEx::Stop() {
 
 bool CPictureEx::WaitForStop(int milliseconds) {
     std::unique_lock lock(m_stopLock);
-    return m_stopEvent.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_bStop; });
+    return m_stopEvent.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                [this] { return m_bStop; });
 }
 
 void CPictureEx::RequestRepaint() {
     // The thread never paints a widget itself: the control repaints on its own
     // thread. A request still queued when the control is destroyed is dropped.
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 void CPictureEx::Animate() {
@@ -162,7 +168,8 @@ void CPictureEx::paintEvent(QPaintEvent*) {
     if (!m_canvas.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSize fitted = m_canvas.size().scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
+                           fitted);
         painter.drawImage(target, m_canvas);
     }
 }

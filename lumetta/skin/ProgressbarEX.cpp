@@ -63,7 +63,10 @@ void CProgressbarEX::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_empty);
     const int range = maximum() - minimum();
-    const int done = range > 0 ? static_cast<int>(static_cast<long long>(width()) * (value() - minimum()) / range) : 0;
+    const int done =
+        range > 0
+            ? static_cast<int>(static_cast<long long>(width()) * (value() - minimum()) / range)
+            : 0;
     if (done > 0) {
         painter.drawImage(QPoint(0, 0), m_full, QRect(0, 0, done, height()));
     }

@@ -21,7 +21,8 @@ void DrawArrow(QPainter& painter, const QRectF& box, bool up) {
     const QPointF c = box.center();
     const qreal s = std::max<qreal>(2, box.width() / 4);
     const qreal d = up ? -1 : 1;
-    const QPointF arrow[] = {{c.x() - s, c.y() - d * s / 2}, {c.x() + s, c.y() - d * s / 2}, {c.x(), c.y() + d * s / 2}};
+    const QPointF arrow[] = {
+        {c.x() - s, c.y() - d * s / 2}, {c.x() + s, c.y() - d * s / 2}, {c.x(), c.y() + d * s / 2}};
     painter.setPen(Qt::NoPen);
     painter.setBrush(Argb(kSilver));
     painter.drawPolygon(arrow, 3);
@@ -43,7 +44,9 @@ void CShinyNoirScrollBar::SetScrollPos(int position) {
     update();
 }
 
-int CShinyNoirScrollBar::ArrowHeight() const { return std::min(width(), height() / 3); }
+int CShinyNoirScrollBar::ArrowHeight() const {
+    return std::min(width(), height() / 3);
+}
 
 QRect CShinyNoirScrollBar::ThumbRect() const {
     const int arrow = ArrowHeight();

@@ -74,7 +74,9 @@ QImage CSkinnedControl::NewPicture() const {
     return picture;
 }
 
-QFont CSkinnedControl::TextFont(bool bold) const { return SkinFont(ui::SkinFontSize(m_nTextSize), bold); }
+QFont CSkinnedControl::TextFont(bool bold) const {
+    return SkinFont(ui::SkinFontSize(m_nTextSize), bold);
+}
 
 bool CSkinnedControl::SetHover(bool hover) {
     if (m_bHover == hover) {

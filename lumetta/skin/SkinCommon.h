@@ -32,7 +32,9 @@ constexpr QRgb kSilver = 0xFFC0C0C0;
 constexpr QRgb kLightText = 0xFFFAEBD7;
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
-inline QColor Argb(QRgb value) { return QColor::fromRgba(value); }
+inline QColor Argb(QRgb value) {
+    return QColor::fromRgba(value);
+}
 
 // Notifications of the family to its parents.
 constexpr ui::UINT UWM_SELECT_DEVICE = ui::WM_USER + 1;  // combo item picked: index, control id
@@ -81,9 +83,9 @@ protected:
     virtual void RenderPictures() = 0;
 
     QWidget* m_pSelf;
-    QImage m_background; // the parent's background picture (shared, not copied)
-    QImage m_under;      // the parent's background under the control
-    QRect m_rect;        // the control's rectangle when it was skinned
+    QImage m_background;  // the parent's background picture (shared, not copied)
+    QImage m_under;       // the parent's background under the control
+    QRect m_rect;         // the control's rectangle when it was skinned
     int m_nTextSize = 11;
     bool m_bHover = false;
 };

@@ -11,9 +11,10 @@ namespace {
 // The thumb is 30 pixels longer than a track bar's usual 20, so in practice it
 // is as tall as the control allows.
 constexpr int kThumbLength = 20 + 30;
-}
+}  // namespace
 
-CSliderControl::CSliderControl(QWidget* parent) : QSlider(Qt::Horizontal, parent), CSkinnedControl(this) {}
+CSliderControl::CSliderControl(QWidget* parent)
+    : QSlider(Qt::Horizontal, parent), CSkinnedControl(this) {}
 
 void CSliderControl::SetBackground(const QImage& background) {
     TakeBackground(background);
@@ -28,7 +29,8 @@ int CSliderControl::ThumbDiameter() const {
 QRect CSliderControl::ChannelRect() const {
     const int thumb = ThumbDiameter();
     const int channelHeight = std::max(3, height() / 4);
-    return QRect(thumb / 2, (height() - channelHeight) / 2, std::max(1, width() - thumb), channelHeight);
+    return QRect(thumb / 2, (height() - channelHeight) / 2, std::max(1, width() - thumb),
+                 channelHeight);
 }
 
 int CSliderControl::DoneWidth() const {
@@ -43,7 +45,8 @@ int CSliderControl::DoneWidth() const {
 int CSliderControl::ValueAt(int x) const {
     const QRect channel = ChannelRect();
     const int offset = std::clamp(x - channel.left(), 0, channel.width());
-    return minimum() + (offset * (maximum() - minimum()) + channel.width() / 2) / std::max(1, channel.width());
+    return minimum() +
+           (offset * (maximum() - minimum()) + channel.width() / 2) / std::max(1, channel.width());
 }
 
 void CSliderControl::RenderPictures() {

@@ -9,7 +9,9 @@
 
 namespace skin {
 
-QFont WindowTitleFont() { return SkinFont(ui::SkinFontSize(14), true); }
+QFont WindowTitleFont() {
+    return SkinFont(ui::SkinFontSize(14), true);
+}
 
 void PaintWindowSkin(QWidget* window, QPainter& graphics, const QString& title,
                      const QString& backgroundFile, const QString& captionFile,
@@ -33,8 +35,8 @@ void PaintWindowSkin(QWidget* window, QPainter& graphics, const QString& title,
     }
     const QImage logo = LoadSkinPicture(logoFile);
     if (!logo.isNull()) {
-        graphics.drawImage(QRect(rect.left() + ScaleX(10), rect.top() + ScaleX(5), ScaleX(30), ScaleX(30)),
-                           logo);
+        graphics.drawImage(
+            QRect(rect.left() + ScaleX(10), rect.top() + ScaleX(5), ScaleX(30), ScaleX(30)), logo);
     }
 
     graphics.setFont(WindowTitleFont());

@@ -43,7 +43,8 @@ LRESULT SendCommand(QWidget* control, UINT code) {
         return 0;
     }
     const WPARAM wParam = MAKEWPARAM(static_cast<UINT>(ControlId(control)), code);
-    return SendMessage(control->parentWidget(), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(control));
+    return SendMessage(control->parentWidget(), WM_COMMAND, wParam,
+                       reinterpret_cast<LPARAM>(control));
 }
 
 }  // namespace ui

@@ -30,8 +30,12 @@ constexpr UINT SB_ENDSCROLL = 8;
 constexpr WPARAM MAKEWPARAM(UINT low, UINT high) {
     return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
-constexpr UINT LOWORD(WPARAM value) { return static_cast<UINT>(value & 0xFFFF); }
-constexpr UINT HIWORD(WPARAM value) { return static_cast<UINT>((value >> 16) & 0xFFFF); }
+constexpr UINT LOWORD(WPARAM value) {
+    return static_cast<UINT>(value & 0xFFFF);
+}
+constexpr UINT HIWORD(WPARAM value) {
+    return static_cast<UINT>((value >> 16) & 0xFFFF);
+}
 
 // A control's id (0 when it has none).
 void SetControlId(QWidget* control, int id);

@@ -69,7 +69,9 @@ int MulDiv(int n, int numerator, int denominator) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-int ScaleX(int n) { return MulDiv(n, ScreenDpi(), 96); }
+int ScaleX(int n) {
+    return MulDiv(n, ScreenDpi(), 96);
+}
 
 int SkinFontSize(int n) {
     const int dpi = ScreenDpi();
@@ -80,8 +82,12 @@ int SkinFontSize(int n) {
 }
 
 // 1.5 = 3/2 and 1.625 = 13/8 pixels per unit at 96 dpi.
-int DluToPixelsX(int dlu) { return MulDiv(dlu, 3 * ScreenDpi(), 2 * 96); }
-int DluToPixelsY(int dlu) { return MulDiv(dlu, 13 * ScreenDpi(), 8 * 96); }
+int DluToPixelsX(int dlu) {
+    return MulDiv(dlu, 3 * ScreenDpi(), 2 * 96);
+}
+int DluToPixelsY(int dlu) {
+    return MulDiv(dlu, 13 * ScreenDpi(), 8 * 96);
+}
 
 QRect DluRect(int left, int top, int width, int height) {
     const int x0 = DluToPixelsX(left);
@@ -91,7 +97,9 @@ QRect DluRect(int left, int top, int width, int height) {
     return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
-QSize DluSize(int width, int height) { return QSize(DluToPixelsX(width), DluToPixelsY(height)); }
+QSize DluSize(int width, int height) {
+    return QSize(DluToPixelsX(width), DluToPixelsY(height));
+}
 
 QString FontFamilyOr(const QString& preferred) {
     if (QFontDatabase::hasFamily(preferred)) {

@@ -35,7 +35,8 @@ void Hover(QWidget* control) {
 
 }  // namespace
 
-CSkinGallery::CSkinGallery(QWidget* parent) : ui::Window(parent, Qt::Window | Qt::FramelessWindowHint) {
+CSkinGallery::CSkinGallery(QWidget* parent)
+    : ui::Window(parent, Qt::Window | Qt::FramelessWindowHint) {
     setWindowTitle(QStringLiteral("Lumetta skin gallery"));
     setFixedSize(ui::DluSize(436, 300));
     SetDragEverywhere();
@@ -45,7 +46,8 @@ CSkinGallery::CSkinGallery(QWidget* parent) : ui::Window(parent, Qt::Window | Qt
     {
         QPainter graphics(&m_background);
         PaintWindowSkin(this, graphics, windowTitle(), QStringLiteral("Images\\Background.png"),
-                        QStringLiteral("Images\\Caption.png"), QStringLiteral("Images\\Logo.png"), rect());
+                        QStringLiteral("Images\\Caption.png"), QStringLiteral("Images\\Logo.png"),
+                        rect());
     }
     BuildButtons();
     BuildInputs();
@@ -63,14 +65,16 @@ Control* CSkinGallery::Add(const QString& name, const QRect& where, Args&&... ar
 }
 
 void CSkinGallery::BuildButtons() {
-    const QString states[] = {QStringLiteral("normal"), QStringLiteral("hover"), QStringLiteral("pressed"),
-                              QStringLiteral("disabled")};
+    const QString states[] = {QStringLiteral("normal"), QStringLiteral("hover"),
+                              QStringLiteral("pressed"), QStringLiteral("disabled")};
     const char* icons[] = {"Images\\Icon_Settings.png", "Images\\Icon_RecordVideo.png",
                            "Images\\Icon_SnapShot.png", "Images\\Icon_BurstImage.png"};
     for (int i = 0; i < 4; ++i) {
-        auto* plain = Add<CButtonEx>("CButtonEx " + states[i], ui::DluRect(20 + 60 * i, 34, 54, 14));
+        auto* plain =
+            Add<CButtonEx>("CButtonEx " + states[i], ui::DluRect(20 + 60 * i, 34, 54, 14));
         plain->SetTextAndBackground(states[i], m_background);
-        auto* image = Add<CMyImageButton>("CMyImageButton " + states[i], ui::DluRect(20 + 100 * i, 56, 94, 18));
+        auto* image = Add<CMyImageButton>("CMyImageButton " + states[i],
+                                          ui::DluRect(20 + 100 * i, 56, 94, 18));
         image->SetIconFile(QString::fromLatin1(icons[i]));
         image->SetTextAndBackground(states[i], m_background);
         for (CButtonEx* button : {static_cast<CButtonEx*>(plain), static_cast<CButtonEx*>(image)}) {
@@ -84,7 +88,8 @@ void CSkinGallery::BuildButtons() {
         }
     }
 
-    const QString checks[] = {QStringLiteral("unchecked"), QStringLiteral("focus"), QStringLiteral("checked")};
+    const QString checks[] = {QStringLiteral("unchecked"), QStringLiteral("focus"),
+                              QStringLiteral("checked")};
     for (int i = 0; i < 3; ++i) {
         auto* box = Add<CCheckbox>("CCheckbox " + checks[i], ui::DluRect(20 + 70 * i, 82, 64, 12));
         box->SetTextAndBackground(checks[i], m_background);
@@ -107,7 +112,8 @@ void CSkinGallery::BuildButtons() {
         }
     }
     // The gallery's own window boxes, as the program's windows have them.
-    auto* minimise = Add<CSystemMenuButtons>("CSystemMenuButtons minimise", ui::DluRect(397, 1, 17, 14));
+    auto* minimise =
+        Add<CSystemMenuButtons>("CSystemMenuButtons minimise", ui::DluRect(397, 1, 17, 14));
     ui::SetControlId(minimise, kMinimiseBox);
     minimise->SetPictureFile(QStringLiteral("Images\\minimizeapp.png"), m_background);
     auto* close = Add<CSystemMenuButtons>("CSystemMenuButtons close", ui::DluRect(412, 1, 17, 14));
@@ -148,13 +154,15 @@ void CSkinGallery::BuildInputs() {
     for (int item = 0; item < longList->GetCount(); ++item) {
         items << longList->GetItemText(item);
     }
-    auto* list = Add<CMyList>("CMyList", dropDown.adjusted(0, 0, -ui::ScaleX(14), 0), longList, items);
+    auto* list =
+        Add<CMyList>("CMyList", dropDown.adjusted(0, 0, -ui::ScaleX(14), 0), longList, items);
     const QPointF over(5, CComboEx::kItemHeight + 5);
-    QMouseEvent move(QEvent::MouseMove, over, list->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, over, list->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(list, &move);
-    auto* bar = Add<CShinyNoirScrollBar>("CShinyNoirScrollBar",
-                                         QRect(dropDown.right() + 1 - ui::ScaleX(14), dropDown.top(),
-                                               ui::ScaleX(14), dropDown.height()));
+    auto* bar = Add<CShinyNoirScrollBar>(
+        "CShinyNoirScrollBar", QRect(dropDown.right() + 1 - ui::ScaleX(14), dropDown.top(),
+                                     ui::ScaleX(14), dropDown.height()));
     bar->SetScrollRange(0, list->MaxTopIndex());
 }
 
@@ -162,8 +170,8 @@ void CSkinGallery::BuildStatics() {
     auto* label = Add<CMyText>("CMyText label", ui::DluRect(20, 146, 120, 11));
     label->SetTextAndBackground(QStringLiteral("A label over the skin"), m_background);
     auto* link = Add<CMyText>("CMyText link", ui::DluRect(150, 146, 120, 11));
-    link->SetTextAndBackground(QStringLiteral("A link label"), m_background, Qt::AlignLeft | Qt::AlignVCenter,
-                               kLinkMarker);
+    link->SetTextAndBackground(QStringLiteral("A link label"), m_background,
+                               Qt::AlignLeft | Qt::AlignVCenter, kLinkMarker);
     auto* centred = Add<CMyText>("CMyText centred", ui::DluRect(280, 146, 120, 11));
     centred->SetTextAndBackground(QStringLiteral("centred"), m_background, Qt::AlignCenter);
 

@@ -28,7 +28,9 @@ QImage NewImage(int w, int h, QColor fill = Qt::transparent) {
     return image;
 }
 
-void Smooth(QPainter& p) { p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing); }
+void Smooth(QPainter& p) {
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+}
 
 bool Save(const QImage& image, const QString& path) {
     if (!image.save(path, "PNG")) {
@@ -126,7 +128,9 @@ void Shadowed(QImage& image, const std::function<void(QPainter&, bool)>& draw) {
     draw(p, false);
 }
 
-QColor Ink(bool shadow, QColor colour) { return shadow ? QColor(0, 0, 0) : colour; }
+QColor Ink(bool shadow, QColor colour) {
+    return shadow ? QColor(0, 0, 0) : colour;
+}
 
 QImage Gear() {
     QImage image = NewImage(64, 64);
@@ -182,9 +186,10 @@ void CameraBody(QPainter& p, bool shadow, const QRectF& body) {
     QPainterPath path;
     path.addRoundedRect(body, 5, 5);
     QPainterPath hump;
-    hump.addRoundedRect(QRectF(body.center().x() - body.width() * 0.18, body.top() - body.height() * 0.22,
-                               body.width() * 0.36, body.height() * 0.3),
-                        3, 3);
+    hump.addRoundedRect(
+        QRectF(body.center().x() - body.width() * 0.18, body.top() - body.height() * 0.22,
+               body.width() * 0.36, body.height() * 0.3),
+        3, 3);
     path += hump;
     const QPointF centre = body.center() + QPointF(0, body.height() * 0.06);
     const qreal r = body.height() * 0.34;
@@ -293,7 +298,8 @@ QImage CheckBox(Check kind) {
         face.setColorAt(1, QColor(0x03, 0x03, 0x03));
     }
     p.setBrush(face);
-    p.setPen(QPen(kind == Check::Disable ? QColor(0x64, 0x64, 0x64) : kLightAccent, kind == Check::Focus ? 2 : 1.2));
+    p.setPen(QPen(kind == Check::Disable ? QColor(0x64, 0x64, 0x64) : kLightAccent,
+                  kind == Check::Focus ? 2 : 1.2));
     p.drawRoundedRect(box, 4, 4);
     if (kind == Check::Checked) {
         QPainterPath tick;
@@ -393,7 +399,7 @@ QByteArray LzwBlocks(const std::vector<int>& indices, int minCodeSize) {
 // A red light that glows up and dims, on a transparent 20 x 20 screen.
 QByteArray RecordingGif() {
     // Palette: 0 transparent, then dark to bright reds, ring grey, white.
-    const QRgb palette[8] = {qRgb(0, 0, 0),       qRgb(0x5A, 0x08, 0x06), qRgb(0x9A, 0x10, 0x0A),
+    const QRgb palette[8] = {qRgb(0, 0, 0),          qRgb(0x5A, 0x08, 0x06), qRgb(0x9A, 0x10, 0x0A),
                              qRgb(0xD0, 0x1A, 0x10), qRgb(0xFF, 0x3B, 0x2E), qRgb(0xFF, 0x8A, 0x7E),
                              qRgb(0x46, 0x46, 0x46), qRgb(0xFF, 0xFF, 0xFF)};
     QByteArray gif("GIF89a");
@@ -472,7 +478,8 @@ QByteArray ShutterWav() {
     QByteArray wav("RIFF");
     const int dataBytes = length * 2;
     auto le32 = [&wav](quint32 v) {
-        for (int i = 0; i < 4; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
     };
     le32(36 + dataBytes);
     wav.append("WAVEfmt ");
@@ -485,13 +492,15 @@ QByteArray ShutterWav() {
     PutLe16(wav, 16);
     wav.append("data");
     le32(dataBytes);
-    for (qint16 s : samples) PutLe16(wav, static_cast<quint16>(s));
+    for (qint16 s : samples)
+        PutLe16(wav, static_cast<quint16>(s));
     return wav;
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return false;
     }

@@ -43,9 +43,12 @@ protected:
 };
 
 TEST_F(ComboTest, DropDownHeightAndScrollBarFollowTheItemCount) {
-    struct Case { int dpi, items, height; bool scroll; };
+    struct Case {
+        int dpi, items, height;
+        bool scroll;
+    };
     const Case cases[] = {
-        {96, 3, 60 + 2, false},  {96, 6, 120 + 2, false}, {96, 7, 140 + 2, true},
+        {96, 3, 60 + 2, false},  {96, 6, 120 + 2, false},  {96, 7, 140 + 2, true},
         {96, 10, 140 + 2, true}, {144, 8, 160 + 3, false}, {144, 10, 140 + 3, true},
     };
     for (const Case& c : cases) {
@@ -111,7 +114,9 @@ TEST_F(ComboTest, PickingAnItemSelectsItAndTellsTheParent) {
 }
 
 TEST_F(ComboTest, OpensWithTheSelectionOnTop) {
-    struct Case { int selected, top; };
+    struct Case {
+        int selected, top;
+    };
     for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{8, 3}}) {  // 10 items, 7 visible
         combo->ResetContent();
         Fill(10);
@@ -128,8 +133,11 @@ TEST_F(ComboTest, WheelScrollsOneItemPerNotchWithinTheRange) {
     Fill(10);
     skin::CListContainer* dropDown = Open();
     ASSERT_NE(dropDown, nullptr);
-    struct Case { int delta, top; };
-    for (const Case& c : {Case{-120, 1}, Case{-240, 3}, Case{-120, 3}, Case{120, 2}, Case{360, 0}}) {
+    struct Case {
+        int delta, top;
+    };
+    for (const Case& c :
+         {Case{-120, 1}, Case{-240, 3}, Case{-120, 3}, Case{120, 2}, Case{360, 0}}) {
         const QPointF at(10, 10);
         QWheelEvent wheel(at, dropDown->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -163,13 +171,15 @@ TEST_F(ComboTest, ScrollBarArrowsTrackAndRepeat) {
     const QRect thumb = bar->ThumbRect();
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, thumb.bottom() + 3));
     EXPECT_EQ(list->GetTopIndex(), list->MaxTopIndex());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->ThumbRect().top() - 3));
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint(bar->width() / 2, bar->ThumbRect().top() - 3));
     EXPECT_EQ(list->GetTopIndex(), 0);
 
     // Held, the down arrow repeats until the end of the range.
     QTest::mousePress(bar, Qt::LeftButton, {}, down);
     EXPECT_TRUE(bar->HasTimer(skin::CShinyNoirScrollBar::kRepeatTimer));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->GetTopIndex() == list->MaxTopIndex(); }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return list->GetTopIndex() == list->MaxTopIndex(); }, kWaitMs));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, down);
     EXPECT_FALSE(bar->HasTimer(skin::CShinyNoirScrollBar::kRepeatTimer));
     EXPECT_EQ(bar->GetScrollPos(), list->MaxTopIndex());
@@ -181,7 +191,8 @@ TEST_F(ComboTest, HoverHighlightsTheItemUnderTheMouse) {
     ASSERT_NE(dropDown, nullptr);
     skin::CMyList* list = dropDown->List();
     const QPointF at(5, skin::CComboEx::kItemHeight + 3);
-    QMouseEvent move(QEvent::MouseMove, at, list->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, list->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(list, &move);
     EXPECT_EQ(list->HoverIndex(), 1);
     Leave(list);

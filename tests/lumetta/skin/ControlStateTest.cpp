@@ -66,8 +66,12 @@ void CheckButtonFaces() {
     }
 }
 
-TEST(ButtonEx, FaceFollowsTheState) { CheckButtonFaces<skin::CButtonEx>(); }
-TEST(MyImageButton, FaceFollowsTheState) { CheckButtonFaces<skin::CMyImageButton>(); }
+TEST(ButtonEx, FaceFollowsTheState) {
+    CheckButtonFaces<skin::CButtonEx>();
+}
+TEST(MyImageButton, FaceFollowsTheState) {
+    CheckButtonFaces<skin::CMyImageButton>();
+}
 
 TEST(ButtonEx, HoverThroughEnterAndLeaveAndEnterTakesFocus) {
     RecordingParent parent;
@@ -139,7 +143,10 @@ TEST(MyImageButton, MissingOrCorruptIconDrawsNoIcon) {
 
 TEST(SystemMenuButtons, FaceFollowsTheState) {
     using Face = skin::CSystemMenuButtons::Face;
-    struct Case { bool pressed, hover, active; Face expected; };
+    struct Case {
+        bool pressed, hover, active;
+        Face expected;
+    };
     const Case cases[] = {
         {false, false, false, Face::Normal},     {false, false, true, Face::Active},
         {false, true, false, Face::Highlighted}, {true, false, true, Face::Highlighted},
@@ -162,7 +169,10 @@ TEST(SystemMenuButtons, FaceFollowsTheState) {
 
 TEST(Checkbox, FaceFollowsTheState) {
     using Face = skin::CCheckbox::Face;
-    struct Case { bool checked, hover, focus; Face expected; };
+    struct Case {
+        bool checked, hover, focus;
+        Face expected;
+    };
     const Case cases[] = {
         {false, false, false, Face::Unchecked}, {false, true, false, Face::Focus},
         {false, false, true, Face::Focus},      {true, true, true, Face::Checked},
@@ -282,7 +292,9 @@ TEST(MyText, LinkShowsTheHandWhileHovered) {
 }
 
 TEST(WindowSkin, TitleFontFollowsTheDpi) {
-    struct Case { int dpi, pixels; };
+    struct Case {
+        int dpi, pixels;
+    };
     for (const Case& c : {Case{96, 14}, Case{120, 15}, Case{144, 16}}) {
         ui::SetScreenDpi(c.dpi);
         EXPECT_EQ(skin::WindowTitleFont().pixelSize(), c.pixels) << c.dpi;
@@ -307,8 +319,8 @@ TEST(WindowSkin, UnreadablePicturesDrawNothingAndTheRestIsDrawn) {
     bitmap.fill(Qt::black);
     {
         QPainter graphics(&bitmap);
-        skin::PaintWindowSkin(&window, graphics, QStringLiteral("Lumetta"), corrupt, missing, corrupt,
-                              window.rect());
+        skin::PaintWindowSkin(&window, graphics, QStringLiteral("Lumetta"), corrupt, missing,
+                              corrupt, window.rect());
     }
     // Only the white title was drawn, centred in the caption band.
     int titlePixels = 0;
@@ -333,9 +345,10 @@ TEST(WindowSkin, PaintsTheShippedPictures) {
     bitmap.fill(Qt::magenta);
     {
         QPainter graphics(&bitmap);
-        skin::PaintWindowSkin(&window, graphics, QString(), QStringLiteral("Images\\Background.png"),
-                              QStringLiteral("Images\\Caption.png"), QStringLiteral("Images\\Logo.png"),
-                              window.rect());
+        skin::PaintWindowSkin(&window, graphics, QString(),
+                              QStringLiteral("Images\\Background.png"),
+                              QStringLiteral("Images\\Caption.png"),
+                              QStringLiteral("Images\\Logo.png"), window.rect());
     }
     for (const QPoint& p : {QPoint(5, 5), QPoint(300, 300), QPoint(25, 20), QPoint(650, 440)}) {
         EXPECT_NE(bitmap.pixel(p), QColor(Qt::magenta).rgb()) << p.x() << "," << p.y();

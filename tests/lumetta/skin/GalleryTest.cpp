@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QImage>
 
+#include "SkinTestSupport.h"
 #include "lumetta/skin/PictureEx.h"
 #include "lumetta/skin/gallery/SkinGallery.h"
-#include "SkinTestSupport.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ TEST(Gallery, EveryControlPaintsOverTheBackground) {
     const QImage background = gallery.Background().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), background.size());
     for (const auto& entry : gallery.Controls()) {
-        EXPECT_GT(ChangedShare(shown, background, entry.control->geometry()), 0.03) << entry.name.toStdString();
+        EXPECT_GT(ChangedShare(shown, background, entry.control->geometry()), 0.03)
+            << entry.name.toStdString();
     }
 }
 

@@ -1,8 +1,8 @@
 // GIF frames decoded with their place, delay and disposal; the animation's
 // steps; damaged files; the animation thread stopping with the control.
 
-#include <gtest/gtest.h>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,8 +47,10 @@ QByteArray MakeGif(QSize screen, const std::vector<FrameSpec>& frames) {
         GifByteType extension[4];
         const size_t length = EGifGCBToExtension(&control, extension);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension);
-        EGifPutImageDesc(gif, f.area.x(), f.area.y(), f.area.width(), f.area.height(), false, nullptr);
-        std::vector<GifPixelType> row(static_cast<size_t>(f.area.width()), static_cast<GifPixelType>(f.colour));
+        EGifPutImageDesc(gif, f.area.x(), f.area.y(), f.area.width(), f.area.height(), false,
+                         nullptr);
+        std::vector<GifPixelType> row(static_cast<size_t>(f.area.width()),
+                                      static_cast<GifPixelType>(f.colour));
         for (int y = 0; y < f.area.height(); ++y) {
             EGifPutLine(gif, row.data(), f.area.width());
         }
@@ -65,8 +67,11 @@ const std::vector<FrameSpec> kThreeFrames = {
 };
 
 TEST(PictureEx, DelayOfAFrame) {
-    struct Case { int delay, ms; };
-    for (const Case& c : {Case{0, 100}, Case{2, 100}, Case{4, 100}, Case{5, 50}, Case{15, 150}, Case{50, 500}}) {
+    struct Case {
+        int delay, ms;
+    };
+    for (const Case& c :
+         {Case{0, 100}, Case{2, 100}, Case{4, 100}, Case{5, 50}, Case{15, 150}, Case{50, 500}}) {
         EXPECT_EQ(CPictureEx::FrameDelayMs(c.delay), c.ms) << c.delay;
     }
 }
@@ -162,7 +167,8 @@ TEST(PictureEx, AnimationThreadRunsAndStopsWithTheControl) {
     picture->setGeometry(5, 5, 16, 16);
     parent.show();
     // Two short frames: the thread moves from the red to the blue one.
-    ASSERT_TRUE(picture->LoadFromData(MakeGif(QSize(4, 4), {{QRect(0, 0, 4, 4), 1, 1, 1}, {QRect(0, 0, 4, 4), 2, 1, 1}})));
+    ASSERT_TRUE(picture->LoadFromData(
+        MakeGif(QSize(4, 4), {{QRect(0, 0, 4, 4), 1, 1, 1}, {QRect(0, 0, 4, 4), 2, 1, 1}})));
     ASSERT_TRUE(picture->Draw());
     EXPECT_TRUE(picture->IsAnimating());
     EXPECT_TRUE(QTest::qWaitFor([&] { return picture->Canvas().pixel(0, 0) == kBlue; }, kWaitMs));

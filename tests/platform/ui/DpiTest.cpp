@@ -11,7 +11,9 @@ struct DpiGuard {
 };
 
 TEST(Dpi, MulDivRoundsHalfAwayFromZero) {
-    struct Case { int n, num, den, expected; };
+    struct Case {
+        int n, num, den, expected;
+    };
     const Case cases[] = {
         {15, 96, 96, 15}, {15, 120, 96, 19}, {15, 144, 96, 23}, {-15, 144, 96, -23},
         {10, 1, 4, 3},    {-10, 1, 4, -3},   {7, 1, 2, 4},      {5, 3, 0, -1},
@@ -22,7 +24,9 @@ TEST(Dpi, MulDivRoundsHalfAwayFromZero) {
 }
 
 TEST(Dpi, ScaleAndFontSizeFollowTheDpi) {
-    struct Case { int dpi, scale2, scale120, font14, font11; };
+    struct Case {
+        int dpi, scale2, scale120, font14, font11;
+    };
     const Case cases[] = {
         {96, 2, 120, 14, 11},
         {120, 3, 150, 15, 12},
@@ -39,7 +43,11 @@ TEST(Dpi, ScaleAndFontSizeFollowTheDpi) {
 }
 
 TEST(Dpi, EnvironmentOverridesTheScreen) {
-    struct Case { const char* lumetta; const char* hearthdesk; int expected; };
+    struct Case {
+        const char* lumetta;
+        const char* hearthdesk;
+        int expected;
+    };
     // The offscreen screen reports 96 dpi.
     const Case cases[] = {
         {"120", nullptr, 120}, {nullptr, "144", 144}, {"130", "144", 130},
@@ -49,8 +57,8 @@ TEST(Dpi, EnvironmentOverridesTheScreen) {
         c.lumetta ? qputenv("LUMETTA_DPI", c.lumetta) : qunsetenv("LUMETTA_DPI");
         c.hearthdesk ? qputenv("HEARTHDESK_DPI", c.hearthdesk) : qunsetenv("HEARTHDESK_DPI");
         ui::SetScreenDpi(0);
-        EXPECT_EQ(ui::ScreenDpi(), c.expected) << (c.lumetta ? c.lumetta : "-") << " "
-                                               << (c.hearthdesk ? c.hearthdesk : "-");
+        EXPECT_EQ(ui::ScreenDpi(), c.expected)
+            << (c.lumetta ? c.lumetta : "-") << " " << (c.hearthdesk ? c.hearthdesk : "-");
         // Read once: a later change of the environment is not seen.
         qputenv("LUMETTA_DPI", "200");
         EXPECT_EQ(ui::ScreenDpi(), c.expected);
@@ -61,7 +69,11 @@ TEST(Dpi, EnvironmentOverridesTheScreen) {
 }
 
 TEST(Dpi, DialogUnitsBecomePixels) {
-    struct Case { int dpi; QRect dlu; QRect px; };
+    struct Case {
+        int dpi;
+        QRect dlu;
+        QRect px;
+    };
     const Case cases[] = {
         // 1.5 px across and 1.625 px down per unit at 96 dpi; edges rounded one by one.
         {96, QRect(371, 252, 50, 14), QRect(557, 410, 75, 22)},

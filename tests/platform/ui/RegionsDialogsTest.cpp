@@ -38,7 +38,11 @@ TEST(Regions, EverythingButOneColour) {
 }
 
 TEST(Dialogs, FileAndFolderDialogsAskTheResponder) {
-    struct Case { const char* kind; QVariant answer; QString expected; };
+    struct Case {
+        const char* kind;
+        QVariant answer;
+        QString expected;
+    };
     const Case cases[] = {
         {"save", QStringLiteral("/tmp/a.jpg"), QStringLiteral("/tmp/a.jpg")},
         {"save", QVariant(), QString()},
@@ -52,9 +56,10 @@ TEST(Dialogs, FileAndFolderDialogsAskTheResponder) {
             return c.answer;
         });
         const bool save = QString::fromLatin1(c.kind) == QStringLiteral("save");
-        const QString got = save ? ui::GetSaveFileName(nullptr, QStringLiteral("Save as"), QStringLiteral("/tmp/x.jpg"),
-                                                       QStringLiteral("JPEG (*.jpg)"))
-                                 : ui::BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/tmp"));
+        const QString got =
+            save ? ui::GetSaveFileName(nullptr, QStringLiteral("Save as"),
+                                       QStringLiteral("/tmp/x.jpg"), QStringLiteral("JPEG (*.jpg)"))
+                 : ui::BrowseForFolder(nullptr, QStringLiteral("Pick"), QStringLiteral("/tmp"));
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(asked.kind, QString::fromLatin1(c.kind));
         EXPECT_EQ(asked.caption, save ? QStringLiteral("Save as") : QStringLiteral("Pick"));

@@ -81,7 +81,11 @@ TEST(Timers, TickByIdUntilKilled) {
 }
 
 TEST(Modal, RunsUntilEndDialogOrClose) {
-    struct Case { bool close; int code; int expected; };
+    struct Case {
+        bool close;
+        int code;
+        int expected;
+    };
     const Case cases[] = {{false, 1, 1}, {false, 1201, 1201}, {true, 0, ui::IDCANCEL}};
     for (const Case& c : cases) {
         RecordingWindow window;
@@ -123,7 +127,12 @@ TEST(Modal, AnOwnerHiddenDuringANestedRunKeepsRunning) {
 
 TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
     enum class Mode { Everywhere, Band, None };
-    struct Case { Mode mode; QPoint press; bool onChild; bool moves; };
+    struct Case {
+        Mode mode;
+        QPoint press;
+        bool onChild;
+        bool moves;
+    };
     const Case cases[] = {
         {Mode::Everywhere, QPoint(150, 150), false, true},
         {Mode::Band, QPoint(100, 20), false, true},
@@ -148,12 +157,12 @@ TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
         const QPoint at = c.onChild ? QPoint(10, 10) : c.press;
         const QPoint end = target->mapToGlobal(at + QPoint(40, 25));  // where the cursor goes
         QTest::mousePress(target, Qt::LeftButton, {}, at);
-        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 25)), QPointF(end), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 25)), QPointF(end),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &move);
         QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(end));
-        EXPECT_EQ(window.pos() != start, c.moves) << static_cast<int>(c.mode) << " at " << c.press.x() << ","
-                                                  << c.press.y();
+        EXPECT_EQ(window.pos() != start, c.moves)
+            << static_cast<int>(c.mode) << " at " << c.press.x() << "," << c.press.y();
         if (c.moves) {
             EXPECT_EQ(window.pos(), start + QPoint(40, 25));
         }
