@@ -33,6 +33,8 @@ public:
     // Shows the window and returns once it has ended, with its result.
     int DoModal();
     void EndDialog(int result);
+    // IDOK once a close request has ended the window, 0 before.
+    int Result() const { return m_result; }
 
     const LayoutMetrics& Metrics() const { return m_metrics; }
     CTabControlDialog& TabControl() const { return *m_tabControl; }
