@@ -22,26 +22,29 @@ QString Image(const char* name) {
 QByteArray SixBySixConfiguration() {
     const char* taskIcons[] = {"task_folder.png", "task_shared.png", "task_terminal.png",
                                "task_music.png",  "task_video.png",  "task_photos.png"};
-    QString main = QStringLiteral(
-                       "<Background>%1</Background><Label>Bench</Label>"
-                       "<TabBackground>%2</TabBackground><TabSelected>%3</TabSelected>"
-                       "<TabMouseOver>%4</TabMouseOver><TaskMouseOver>%5</TaskMouseOver>"
-                       "<Caption>%6</Caption><CloseButton>%7</CloseButton>"
-                       "<MinimizeButton>%8</MinimizeButton><OrlaIcon>%9</OrlaIcon>")
-                       .arg(Image("background.png"), Image("tab_background.png"),
-                            Image("tab_selected.png"), Image("tab_mouseover.png"),
-                            Image("task_mouseover.png"), Image("caption.png"), Image("close.png"),
-                            Image("minimize.png"), Image("hearth_icon.png"));
-    main += QStringLiteral("<FooterBackground>%1</FooterBackground><FooterTitle>Footer</FooterTitle>")
-                .arg(Image("footer.png"));
+    QString main =
+        QStringLiteral(
+            "<Background>%1</Background><Label>Bench</Label>"
+            "<TabBackground>%2</TabBackground><TabSelected>%3</TabSelected>"
+            "<TabMouseOver>%4</TabMouseOver><TaskMouseOver>%5</TaskMouseOver>"
+            "<Caption>%6</Caption><CloseButton>%7</CloseButton>"
+            "<MinimizeButton>%8</MinimizeButton><OrlaIcon>%9</OrlaIcon>")
+            .arg(Image("background.png"), Image("tab_background.png"), Image("tab_selected.png"),
+                 Image("tab_mouseover.png"), Image("task_mouseover.png"), Image("caption.png"),
+                 Image("close.png"), Image("minimize.png"), Image("hearth_icon.png"));
+    main +=
+        QStringLiteral("<FooterBackground>%1</FooterBackground><FooterTitle>Footer</FooterTitle>")
+            .arg(Image("footer.png"));
     for (int t = 1; t <= 6; ++t) {
-        main += QStringLiteral("<Tab%1><Label>Tab %1</Label><IconUp>%2</IconUp><IconDown>%3</IconDown>")
-                    .arg(t)
-                    .arg(Image("tab_files_up.png"), Image("tab_files_down.png"));
+        main +=
+            QStringLiteral("<Tab%1><Label>Tab %1</Label><IconUp>%2</IconUp><IconDown>%3</IconDown>")
+                .arg(t)
+                .arg(Image("tab_files_up.png"), Image("tab_files_down.png"));
         for (int k = 1; k <= 6; ++k) {
-            main += QStringLiteral("<Task%1><Label>Task %1</Label><Description>Task %1 of tab %2, "
-                                   "with a description</Description><Command>true</Command>"
-                                   "<Icon>%3</Icon></Task%1>")
+            main += QStringLiteral(
+                        "<Task%1><Label>Task %1</Label><Description>Task %1 of tab %2, "
+                        "with a description</Description><Command>true</Command>"
+                        "<Icon>%3</Icon></Task%1>")
                         .arg(k)
                         .arg(t)
                         .arg(Image(taskIcons[k - 1]));

@@ -18,7 +18,7 @@ ui::UINT WaitThreadDoneMessage();
 struct WaitRecord {
     QPointer<QObject> window;  // receives the completion message
     shell::HANDLE process = shell::kNoProcess;
-    quint8 stage = 0;  // tasks: 0 after the first command, 1 after the second
+    quint8 stage = 0;         // tasks: 0 after the first command, 1 after the second
     quint32 disposition = 0;  // menu entries: what to do when the process ends
 };
 

@@ -14,14 +14,14 @@
 namespace hearthdesk {
 
 struct LayoutMetrics {
-    int tabWidth = 0;     // W_tab
-    int tabHeight = 0;    // H_tab
-    int taskWidth = 0;    // W_task
-    int taskHeight = 0;   // H_task
-    int pageHeight = 0;   // H_page
-    int footerHeight = 0; // F
-    int columns = 3;      // C
-    int width = 0;        // W, the content width
+    int tabWidth = 0;      // W_tab
+    int tabHeight = 0;     // H_tab
+    int taskWidth = 0;     // W_task
+    int taskHeight = 0;    // H_task
+    int pageHeight = 0;    // H_page
+    int footerHeight = 0;  // F
+    int columns = 3;       // C
+    int width = 0;         // W, the content width
 };
 
 // The size of a text on one line in a font.

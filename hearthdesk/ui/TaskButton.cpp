@@ -36,7 +36,8 @@ TaskButton::TaskButton(GenericDialog* page, int index, TaskButtonData data, QIma
       m_icon(std::move(icon)),
       m_launcher(launcher) {
     ui::SetControlId(this, kFirstTaskId + index);
-    const QColor buttonText = QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    const QColor buttonText =
+        QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
     m_labelColor = m_highlightColor = buttonText;
     setText(m_data.label);
     setFocusPolicy(Qt::StrongFocus);
@@ -92,7 +93,8 @@ void TaskButton::RenderStatePictures(const QImage& background, const QImage& tas
                 painter.setFont(*m_pDescriptionFont);
             }
             painter.drawText(QRect(0, m_icon.height() + 35, w - 10, h),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_data.description);
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                             m_data.description);
         }
     }
 }
@@ -132,8 +134,9 @@ bool TaskButton::event(QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         // From the last task, Tab, Down and Right lead back to the tabs.
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward = (key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier)) ||
-                             key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
+        const bool forward =
+            (key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier)) ||
+            key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
         if (forward && m_page->IsLastTask(this)) {
             m_page->FocusSelectedTab();
             return true;

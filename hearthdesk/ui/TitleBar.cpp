@@ -36,9 +36,9 @@ QImage CTitleBar::MenuButtonBitmap(bool pressed) {
     return bitmap;
 }
 
-void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures, const QString& title,
-                      const QFont& titleFont, const QColor& titleColor, QSize windowSize,
-                      bool withMenuButton) {
+void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
+                      const QString& title, const QFont& titleFont, const QColor& titleColor,
+                      QSize windowSize, bool withMenuButton) {
     const QRect band(QPoint(frame.borderX, frame.borderY),
                      QPoint(windowSize.width() + 2 - 1, frame.borderY + frame.caption + 20 - 1));
     const int bandRight = band.right() + 1;  // exclusive, as the hit areas below count
@@ -66,25 +66,25 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures, 
     const int closeX = bandRight - frame.borderX - close.width() - 5;
     const int buttonY = band.top() + frame.borderY;
     painter.drawImage(closeX, buttonY, close);
-    closeRect = close.isNull() ? QRect()
-                               : QRect(QPoint(closeX, buttonY),
-                                       QPoint(bandRight - frame.borderX - 5 - 1,
-                                              band.top() + close.height() + 20 - 1));
+    closeRect = close.isNull()
+                    ? QRect()
+                    : QRect(QPoint(closeX, buttonY), QPoint(bandRight - frame.borderX - 5 - 1,
+                                                            band.top() + close.height() + 20 - 1));
 
     const QImage minimize = LauncherTheme::LoadPicture(pictures.minimizeButton);
     const int minimizeX = closeX - minimize.width() - 1;
     painter.drawImage(minimizeX, buttonY, minimize);
     const int closeRight = bandRight - frame.borderX - 5;
-    minimizeRect = minimize.isNull()
-                       ? QRect()
-                       : QRect(QPoint(minimizeX, buttonY),
-                               QPoint(closeRight - close.width() - 1 - 1,
-                                      band.top() + close.height() + 20 - 1));
+    minimizeRect = minimize.isNull() ? QRect()
+                                     : QRect(QPoint(minimizeX, buttonY),
+                                             QPoint(closeRight - close.width() - 1 - 1,
+                                                    band.top() + close.height() + 20 - 1));
 
     quietRect = QRect(QPoint(minimizeX - frame.captionButtonX, band.top()),
                       QPoint(bandRight + 3 - 1, band.bottom()));
 
-    painter.drawImage(band.left() + 16, band.top() + 8, LauncherTheme::LoadPicture(pictures.orlaIcon));
+    painter.drawImage(band.left() + 16, band.top() + 8,
+                      LauncherTheme::LoadPicture(pictures.orlaIcon));
 
     painter.setFont(titleFont);
     painter.setPen(titleColor.isValid() ? titleColor : QColor(Qt::white));
@@ -115,10 +115,8 @@ int CTitleBar::HitTest(QPoint point) const {
 
 std::vector<WindowMenuItem> BuildWindowMenu(std::vector<CSystemMenu>& entries) {
     std::vector<WindowMenuItem> menu = {
-        {SC_RESTORE, QStringLiteral("&Restore")},
-        {SC_MOVE, QStringLiteral("&Move")},
-        {SC_MINIMIZE, QStringLiteral("Mi&nimize")},
-        {0, {}},
+        {SC_RESTORE, QStringLiteral("&Restore")},     {SC_MOVE, QStringLiteral("&Move")},
+        {SC_MINIMIZE, QStringLiteral("Mi&nimize")},   {0, {}},
         {SC_CLOSE, QStringLiteral("&Close\tAlt+F4")},
     };
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -132,9 +130,9 @@ std::vector<WindowMenuItem> BuildWindowMenu(std::vector<CSystemMenu>& entries) {
 
 std::vector<WindowMenuItem> PopupWindowMenu(const std::vector<WindowMenuItem>& menu) {
     std::vector<WindowMenuItem> shown;
-    std::copy_if(menu.begin(), menu.end(), std::back_inserter(shown), [](const WindowMenuItem& item) {
-        return item.id != SC_MINIMIZE && item.id != SC_MOVE;
-    });
+    std::copy_if(
+        menu.begin(), menu.end(), std::back_inserter(shown),
+        [](const WindowMenuItem& item) { return item.id != SC_MINIMIZE && item.id != SC_MOVE; });
     return shown;
 }
 

@@ -17,22 +17,28 @@ namespace hearthdesk {
 
 // Sizes the window system gives frames, at the screen's dpi.
 struct FrameMetrics {
-    int borderX = 1;         // B_x
-    int borderY = 1;         // B_y
-    int caption = 22;        // C
-    int frameY = 4;          // F_y
-    int captionButtonX = 36; // S_x
-    int iconX = 32;          // I_x
-    int iconY = 32;          // I_y
-    int smallIconX = 16;     // i_x
+    int borderX = 1;          // B_x
+    int borderY = 1;          // B_y
+    int caption = 22;         // C
+    int frameY = 4;           // F_y
+    int captionButtonX = 36;  // S_x
+    int iconX = 32;           // I_x
+    int iconY = 32;           // I_y
+    int smallIconX = 16;      // i_x
 };
 FrameMetrics SystemFrameMetrics();
 
 // Height of the band above the client area.
 int NonClientHeight(const FrameMetrics& frame);
 
-enum TitlePart { PartNone = 0, PartClose = 1, PartMinimize = 2, PartQuiet = 3, PartCaption = 4,
-                 PartMenuButton = 5 };
+enum TitlePart {
+    PartNone = 0,
+    PartClose = 1,
+    PartMinimize = 2,
+    PartQuiet = 3,
+    PartCaption = 4,
+    PartMenuButton = 5
+};
 
 class CTitleBar {
 public:

@@ -76,8 +76,8 @@ void CTrellisDlg::CreateControls() {
     m_footer->SetFont(m_fonts.footer);
 
     m_tabControl = new CTabControlDialog(this);
-    m_tabControl->setGeometry(QRect(ClientOrigin(), QSize(m_metrics.width,
-                                                          m_metrics.pageHeight + m_metrics.tabHeight)));
+    m_tabControl->setGeometry(
+        QRect(ClientOrigin(), QSize(m_metrics.width, m_metrics.pageHeight + m_metrics.tabHeight)));
     for (size_t t = 0; t < m_config.tabs.size(); ++t) {
         const TAB_INFO& tab = m_config.tabs[t];
         const int index = static_cast<int>(t);
@@ -112,8 +112,9 @@ void CTrellisDlg::BuildBackBuffers() {
 
     const QSize client = ClientSize(m_metrics);
     m_backBuffer = QImage(client, QImage::Format_ARGB32_Premultiplied);
-    m_backBuffer.fill(theme.IsSet(ColorBackground) ? QColor(LauncherTheme::ToArgb(theme.Color(ColorBackground)))
-                                                   : palette().color(QPalette::Window));
+    m_backBuffer.fill(theme.IsSet(ColorBackground)
+                          ? QColor(LauncherTheme::ToArgb(theme.Color(ColorBackground)))
+                          : palette().color(QPalette::Window));
     {
         QPainter painter(&m_backBuffer);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -130,8 +131,9 @@ void CTrellisDlg::BuildBackBuffers() {
         const QImage tabBackground = LauncherTheme::LoadPicture(pictures.tabBackground);
         if (!tabBackground.isNull()) {
             const QRect selected = TabButtonRect(m_metrics, m_tabControl->SelectedIndex());
-            painter.drawImage(QRect(0, selected.top(), m_tabControl->width(), m_metrics.tabHeight + 10),
-                              tabBackground);
+            painter.drawImage(
+                QRect(0, selected.top(), m_tabControl->width(), m_metrics.tabHeight + 10),
+                tabBackground);
         }
     }
 
@@ -142,8 +144,8 @@ void CTrellisDlg::BuildBackBuffers() {
     for (int t = 0; t < m_tabControl->TabCount(); ++t) {
         CTabButton* button = m_tabControl->TabButton(t);
         button->SetColors(selectedText, plainText);
-        button->RenderStatePictures(tabBuffer.copy(button->geometry()), m_tabSelected, m_tabMouseOver,
-                                    m_fonts.tab);
+        button->RenderStatePictures(tabBuffer.copy(button->geometry()), m_tabSelected,
+                                    m_tabMouseOver, m_fonts.tab);
         for (TaskButton* task : m_tabControl->Page(t)->Tasks()) {
             task->SetColors(taskText, taskHighlight);
             // The button's place in the client area: through its page and the tab control.
@@ -248,7 +250,8 @@ void CTrellisDlg::SendCloseRequest() {
 }
 
 void CTrellisDlg::PostCloseRequest() {
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void CTrellisDlg::ShowSystemError(int errnoValue) {

@@ -64,7 +64,8 @@ void CTrellisDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (pressed == PartClose) {
         SendCloseRequest();
     } else if (pressed == PartMinimize) {
-        QMetaObject::invokeMethod(this, [this] { OnCommand(SC_MINIMIZE); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OnCommand(SC_MINIMIZE); }, Qt::QueuedConnection);
     } else if (pressed == PartMenuButton) {
         PopupWindowMenu(event->globalPosition().toPoint());
     }

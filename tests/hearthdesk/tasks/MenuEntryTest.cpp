@@ -17,12 +17,13 @@ class MenuEntryTest : public TaskFixture, public ::testing::WithParamInterface<M
 
 TEST_P(MenuEntryTest, WindowFollowsTheDisposition) {
     const MenuCase& c = GetParam();
-    CTrellisDlg& window = Open(QStringLiteral("<Tab1><Label>T</Label></Tab1>"
-                                              "<SystemMenu1><Label>Empty</Label></SystemMenu1>"
-                                              "<SystemMenu2><Label>Run</Label><Command>%1</Command>"
-                                              "<Parameters>entry</Parameters><Disposition>%2</Disposition>"
-                                              "</SystemMenu2>")
-                                   .arg(m_step, c.disposition));
+    CTrellisDlg& window =
+        Open(QStringLiteral("<Tab1><Label>T</Label></Tab1>"
+                            "<SystemMenu1><Label>Empty</Label></SystemMenu1>"
+                            "<SystemMenu2><Label>Run</Label><Command>%1</Command>"
+                            "<Parameters>entry</Parameters><Disposition>%2</Disposition>"
+                            "</SystemMenu2>")
+                 .arg(m_step, c.disposition));
     window.OnCommand(kFirstMenuEntryCommand + 1);
     ASSERT_TRUE(WaitStarted("entry"));
     if (c.closesAtOnce) {

@@ -20,17 +20,20 @@ struct DispositionCase {
     bool visibleAfterSecond;  // when a second command was waited for
 };
 
-class DispositionTest : public TaskFixture, public ::testing::WithParamInterface<DispositionCase> {};
+class DispositionTest : public TaskFixture,
+                        public ::testing::WithParamInterface<DispositionCase> {};
 
 TEST_P(DispositionTest, WindowFollowsTheDisposition) {
     const DispositionCase& c = GetParam();
-    QString task = QStringLiteral("<Command>%1</Command><Parameters>one</Parameters>"
-                                  "<Disposition>%2</Disposition>")
+    QString task = QStringLiteral(
+                       "<Command>%1</Command><Parameters>one</Parameters>"
+                       "<Disposition>%2</Disposition>")
                        .arg(m_step, c.disposition);
     if (c.secondCommand) {
         task += QStringLiteral("<Command2>%1</Command2><Parameters2>two</Parameters2>").arg(m_step);
     }
-    CTrellisDlg& window = Open("<Tab1><Label>T</Label><Task1><Label>Run</Label>" + task + "</Task1></Tab1>");
+    CTrellisDlg& window =
+        Open("<Tab1><Label>T</Label><Task1><Label>Run</Label>" + task + "</Task1></Tab1>");
 
     Task(0)->click();
     ASSERT_TRUE(WaitStarted("one"));
@@ -79,11 +82,12 @@ TEST_F(TaskFixture, EmptyCommandShowsFileNotFound) {
 
 TEST_F(TaskFixture, MissingStartFolderShowsPathNotFoundAndStartsNothing) {
     const QString folder = QDir::currentPath();
-    CTrellisDlg& window = Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label>"
-                                              "<Command>%1</Command><Parameters>one</Parameters>"
-                                              "<StartDir>%2</StartDir><Disposition>Restart</Disposition>"
-                                              "</Task1></Tab1>")
-                                   .arg(m_step, Path("missing")));
+    CTrellisDlg& window =
+        Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label>"
+                            "<Command>%1</Command><Parameters>one</Parameters>"
+                            "<StartDir>%2</StartDir><Disposition>Restart</Disposition>"
+                            "</Task1></Tab1>")
+                 .arg(m_step, Path("missing")));
     Task(0)->click();
     EXPECT_EQ(ErrorTexts(), QStringList{FileNotFoundText()});
     // A started command would have hidden the window.
@@ -120,16 +124,17 @@ TEST_F(TaskFixture, ParametersArriveAsWordsWithoutAShell) {
 }
 
 TEST_F(TaskFixture, EnterRunsTheTaskUnderTheMouse) {
-    CTrellisDlg& window = Open(QStringLiteral("<Tab1><Label>T</Label>"
-                                              "<Task1><Label>A</Label><Command>%1</Command><Parameters>a</Parameters>"
-                                              "<Disposition>Keep</Disposition></Task1>"
-                                              "<Task2><Label>B</Label><Command>%1</Command><Parameters>b</Parameters>"
-                                              "<Disposition>Keep</Disposition></Task2></Tab1>")
-                                   .arg(m_step));
+    CTrellisDlg& window =
+        Open(QStringLiteral("<Tab1><Label>T</Label>"
+                            "<Task1><Label>A</Label><Command>%1</Command><Parameters>a</Parameters>"
+                            "<Disposition>Keep</Disposition></Task1>"
+                            "<Task2><Label>B</Label><Command>%1</Command><Parameters>b</Parameters>"
+                            "<Disposition>Keep</Disposition></Task2></Tab1>")
+                 .arg(m_step));
     QWidget* second = Task(1);
     const QPoint inside(second->width() / 2, second->height() / 2);
-    QMouseEvent move(QEvent::MouseMove, inside, second->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, inside, second->mapToGlobal(inside), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(second, &move);
     window.OnCommand(kEnterCommand);
     EXPECT_TRUE(WaitStarted("b"));
@@ -138,9 +143,10 @@ TEST_F(TaskFixture, EnterRunsTheTaskUnderTheMouse) {
 }
 
 TEST_F(TaskFixture, WaitOutlivingTheWindowIsHarmless) {
-    Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label><Command>%1</Command>"
-                        "<Parameters>one</Parameters><Command2>%1</Command2><Parameters2>two</Parameters2>"
-                        "<Disposition>Keep</Disposition></Task1></Tab1>")
+    Open(QStringLiteral(
+             "<Tab1><Label>T</Label><Task1><Label>Run</Label><Command>%1</Command>"
+             "<Parameters>one</Parameters><Command2>%1</Command2><Parameters2>two</Parameters2>"
+             "<Disposition>Keep</Disposition></Task1></Tab1>")
              .arg(m_step));
     Task(0)->click();
     ASSERT_TRUE(WaitStarted("one"));

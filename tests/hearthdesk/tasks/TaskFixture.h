@@ -15,13 +15,14 @@ class TaskFixture : public LauncherWindowFixture {
 protected:
     void SetUp() override {
         LauncherWindowFixture::SetUp();
-        m_step = WriteFile("step.sh",
-                           "#!/bin/sh\n"
-                           "cd \"$(dirname \"$0\")\"\n"
-                           "echo $$ > \"$1.pid\"\n"
-                           "touch \"$1.started\"\n"
-                           "while [ ! -e \"$1.release\" ] && [ -e \"$1.started\" ]; do sleep 0.02; done\n",
-                           true);
+        m_step = WriteFile(
+            "step.sh",
+            "#!/bin/sh\n"
+            "cd \"$(dirname \"$0\")\"\n"
+            "echo $$ > \"$1.pid\"\n"
+            "touch \"$1.started\"\n"
+            "while [ ! -e \"$1.release\" ] && [ -e \"$1.started\" ]; do sleep 0.02; done\n",
+            true);
         // Writes its arguments one per line into args.out, which appears
         // complete.
         m_args = WriteFile("args.sh",

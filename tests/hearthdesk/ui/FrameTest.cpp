@@ -17,16 +17,18 @@ protected:
     CTrellisDlg& OpenWithButtons(const QString& extra = {}) {
         const QString close = WritePicture("close.png", {20, 16}, Qt::red);
         const QString minimize = WritePicture("minimize.png", {20, 16}, Qt::yellow);
-        return Open(QStringLiteral("<Label>Frame</Label><CloseButton>%1</CloseButton>"
-                                   "<MinimizeButton>%2</MinimizeButton>"
-                                   "<Tab1><Label>Only</Label><Task1><Label>T</Label></Task1></Tab1>%3")
-                        .arg(close, minimize, extra));
+        return Open(
+            QStringLiteral("<Label>Frame</Label><CloseButton>%1</CloseButton>"
+                           "<MinimizeButton>%2</MinimizeButton>"
+                           "<Tab1><Label>Only</Label><Task1><Label>T</Label></Task1></Tab1>%3")
+                .arg(close, minimize, extra));
     }
 
     // A mouse event on the window at a window point; the window sits at the
     // screen's top-left corner unless it was dragged away.
     void Mouse(QEvent::Type type, QPoint point, QPoint global) {
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, point, global, button, buttons, Qt::NoModifier);
         QApplication::sendEvent(m_window.get(), &event);
@@ -105,7 +107,8 @@ TEST_F(FrameTest, EntriesFollowInOrderWithTheirChecks) {
     CTrellisDlg& window = OpenWithButtons(
         "<SystemMenu1><Label>One</Label><Command>true</Command></SystemMenu1>"
         "<SystemMenu2><Label>Two</Label><Command>true</Command><Checked>yes</Checked></SystemMenu2>"
-        "<SystemMenu3><Label>Three</Label><Command>true</Command><Checked>Yes</Checked></SystemMenu3>");
+        "<SystemMenu3><Label>Three</Label><Command>true</Command><Checked>Yes</Checked></"
+        "SystemMenu3>");
     EXPECT_TRUE(window.TitleBar().HasMenuButton());
     EXPECT_EQ(window.TitleBar().HitTest(window.TitleBar().menuButtonRect.center()), PartMenuButton);
     const std::vector<WindowMenuItem> menu = PopupWindowMenu(window.WindowMenu());

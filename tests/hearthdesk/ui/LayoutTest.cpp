@@ -53,7 +53,8 @@ TEST_P(LayoutTest, MetricsAndTaskPlaces) {
         }
         tabs.push_back(tab);
     }
-    const LayoutMetrics m = ComputeLayoutMetrics(tabs, LauncherFonts(), c.tabSelected, icons, FixedMeasure);
+    const LayoutMetrics m =
+        ComputeLayoutMetrics(tabs, LauncherFonts(), c.tabSelected, icons, FixedMeasure);
     EXPECT_EQ(m.tabWidth, c.expected.tabWidth);
     EXPECT_EQ(m.tabHeight, c.expected.tabHeight);
     EXPECT_EQ(m.taskWidth, c.expected.taskWidth);

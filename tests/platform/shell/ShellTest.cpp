@@ -25,16 +25,16 @@ TEST_P(SplitShellWordsTest, SplitsAsAShellWithoutExpanding) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitShellWordsTest,
-    ::testing::Values(
-        SplitCase{"", {}}, SplitCase{"   ", {}}, SplitCase{"a  b\tc", {"a", "b", "c"}},
-        SplitCase{"\"two words\" 'single quoted'", {"two words", "single quoted"}},
-        SplitCase{"say\" it\"'s'", {"say its"}}, SplitCase{"\"\" ''", {"", ""}},
-        SplitCase{"\"a \\\"q\\\" \\\\ \\n\"", {"a \"q\" \\ \\n"}},
-        SplitCase{"'no \\\" escapes'", {"no \\\" escapes"}},
-        SplitCase{"back\\ slash", {"back slash"}},
-        SplitCase{"$HOME `id` *.txt ~", {"$HOME", "`id`", "*.txt", "~"}},
-        SplitCase{"; touch /tmp/x", {";", "touch", "/tmp/x"}},
-        SplitCase{"\"unterminated quote", {"unterminated quote"}}));
+    ::testing::Values(SplitCase{"", {}}, SplitCase{"   ", {}},
+                      SplitCase{"a  b\tc", {"a", "b", "c"}},
+                      SplitCase{"\"two words\" 'single quoted'", {"two words", "single quoted"}},
+                      SplitCase{"say\" it\"'s'", {"say its"}}, SplitCase{"\"\" ''", {"", ""}},
+                      SplitCase{"\"a \\\"q\\\" \\\\ \\n\"", {"a \"q\" \\ \\n"}},
+                      SplitCase{"'no \\\" escapes'", {"no \\\" escapes"}},
+                      SplitCase{"back\\ slash", {"back slash"}},
+                      SplitCase{"$HOME `id` *.txt ~", {"$HOME", "`id`", "*.txt", "~"}},
+                      SplitCase{"; touch /tmp/x", {";", "touch", "/tmp/x"}},
+                      SplitCase{"\"unterminated quote", {"unterminated quote"}}));
 
 class ShellExecuteTest : public ::testing::Test {
 protected:
@@ -91,12 +91,13 @@ protected:
 TEST_F(ShellExecuteTest, ParametersArriveAsWordsAndNeverReachAShell) {
     const QString marker = m_dir.filePath("injected");
     const QString parameters =
-        QStringLiteral("\"two words\" 'it''s' plain \"say \\\"hi\\\"\" '; touch %1' ; touch %1 $(touch %1)")
+        QStringLiteral(
+            "\"two words\" 'it''s' plain \"say \\\"hi\\\"\" '; touch %1' ; touch %1 $(touch %1)")
             .arg(marker);
     ASSERT_TRUE(Run(m_script, parameters));
     EXPECT_EQ(ReadLines(m_script + ".out"),
-              QStringList({"two words", "its", "plain", "say \"hi\"", "; touch " + marker, ";", "touch",
-                           marker, "$(touch", marker + ")"}));
+              QStringList({"two words", "its", "plain", "say \"hi\"", "; touch " + marker, ";",
+                           "touch", marker, "$(touch", marker + ")"}));
     EXPECT_FALSE(QFile::exists(marker));
 }
 
@@ -113,7 +114,8 @@ TEST_F(ShellExecuteTest, FindsProgramsOnPathAndRelativeToTheCurrentFolder) {
 }
 
 TEST_F(ShellExecuteTest, NothingToOpenFailsWithFileNotFound) {
-    for (const QString& file : {QString(), m_dir.filePath("missing.sh"), QStringLiteral("no-such-program-x9")}) {
+    for (const QString& file :
+         {QString(), m_dir.filePath("missing.sh"), QStringLiteral("no-such-program-x9")}) {
         int error = 0;
         EXPECT_FALSE(Run(file, {}, &error)) << file.toStdString();
         EXPECT_EQ(error, ENOENT) << file.toStdString();
