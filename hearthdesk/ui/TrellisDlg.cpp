@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -49,6 +51,12 @@ void CTrellisDlg::CreateControls() {
     m_tabSelected = LauncherTheme::LoadPicture(pictures.tabSelected);
     m_tabMouseOver = LauncherTheme::LoadPicture(pictures.tabMouseOver);
     m_taskMouseOver = LauncherTheme::LoadPicture(pictures.taskMouseOver);
+    // The small picture of the title band also stands for the window in the
+    // desktop's task list.
+    const QImage windowIcon = LauncherTheme::LoadPicture(pictures.orlaIcon);
+    if (!windowIcon.isNull()) {
+        setWindowIcon(QIcon(QPixmap::fromImage(windowIcon)));
+    }
 
     // Every picture is read once; the layout needs the icons' sizes first.
     std::vector<std::vector<QImage>> icons;
