@@ -136,7 +136,8 @@ TEST_F(TaskFixture, EnterRunsTheTaskUnderTheMouse) {
     QMouseEvent move(QEvent::MouseMove, inside, second->mapToGlobal(inside), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(second, &move);
-    window.OnCommand(kEnterCommand);
+    ASSERT_TRUE(second->hasFocus());
+    QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_TRUE(WaitStarted("b"));
     EXPECT_FALSE(Started("a"));
     Release("b");
