@@ -141,6 +141,13 @@ TEST(PictureEx, MissingOrCorruptFilesDrawNothing) {
     }
 }
 
+TEST(PictureEx, RefusesAScreenTooLargeToDraw) {
+    CPictureEx picture;
+    EXPECT_FALSE(
+        picture.LoadFromData(MakeGif(QSize(60000, 60000), {{QRect(0, 0, 2, 2), 1, 0, 0}})));
+    EXPECT_FALSE(picture.Draw());
+}
+
 TEST(PictureEx, TheRecordingIndicatorIsBuiltIn) {
     CPictureEx picture;
     ASSERT_TRUE(picture.LoadFromResource(CPictureEx::kRecordingIndicator));
