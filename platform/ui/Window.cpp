@@ -39,9 +39,13 @@ bool Window::KillTimer(UINT id) {
     return true;
 }
 
-bool Window::HasTimer(UINT id) const { return m_timers.contains(id); }
+bool Window::HasTimer(UINT id) const {
+    return m_timers.contains(id);
+}
 
-LRESULT Window::WindowProc(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT Window::WindowProc(UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 void Window::OnTimer(UINT) {}
 
