@@ -27,91 +27,76 @@ void DrawGloss(QPainter& painter, const QRectF& face, qreal radius, int alpha) {
     painter.fillPath(RoundedRect(face, radius), gloss);
 }
 
-QImage ButtonExFace(const QImage& base, ButtonFace face) {
+// How one face is painted: a vertical gradient (two or three stops), an
+// optional hatch and sheen, and the outline.
+struct FaceStyle {
+    QRgb top, middle, bottom;  // middle 0: a two-stop gradient
+    bool hatched;
+    int glossAlpha;  // 0: no sheen
+    QRgb pen;        // 0: no outline
+    int penWidth;
+};
+
+QImage PaintFace(const QImage& base, const FaceStyle& style, qreal inset) {
     QImage picture = base;
     QPainter painter(&picture);
     PrepareSkinPainter(painter);
-    const QRectF rect = FaceRect(picture, 0.5);
+    const QRectF rect = FaceRect(picture, inset);
     const qreal radius = FaceRadius(picture);
     const QPainterPath path = RoundedRect(rect, radius);
     QLinearGradient vertical(rect.topLeft(), rect.bottomLeft());
-    switch (face) {
-        case ButtonFace::Normal:
-            vertical.setColorAt(0, Argb(kGrey46));
-            vertical.setColorAt(1, Argb(kDarkGrey1A));
-            painter.fillPath(path, vertical);
-            painter.fillPath(path, QBrush(QColor(255, 255, 255, 18), Qt::BDiagPattern));
-            DrawGloss(painter, rect, radius, 60);
-            painter.setPen(QPen(Argb(kSilver), 1));
-            painter.drawPath(path);
-            break;
-        case ButtonFace::Hover:
-            vertical.setColorAt(0, Argb(kDarkGrey33));
-            vertical.setColorAt(1, Argb(kAccentBlue));
-            painter.fillPath(path, vertical);
-            DrawGloss(painter, rect, radius, 70);
-            painter.setPen(QPen(Argb(kBlack), 1));
-            painter.drawPath(path);
-            break;
-        case ButtonFace::Pressed:
-            vertical.setColorAt(0, Argb(kDarkBlue));
-            vertical.setColorAt(1, Argb(kAccentBlue));
-            painter.fillPath(path, vertical);
-            painter.setPen(QPen(Argb(kBlack), 1));
-            painter.drawPath(path);
-            break;
-        case ButtonFace::Disabled:
-            painter.fillPath(path, Argb(kDarkGrey33));
-            break;
+    vertical.setColorAt(0, QColor::fromRgba(style.top));
+    if (style.middle != 0) {
+        vertical.setColorAt(0.5, QColor::fromRgba(style.middle));
+    }
+    vertical.setColorAt(1, QColor::fromRgba(style.bottom));
+    painter.fillPath(path, vertical);
+    if (style.hatched) {
+        painter.fillPath(path, QBrush(QColor(255, 255, 255, 18), Qt::BDiagPattern));
+    }
+    if (style.glossAlpha > 0) {
+        DrawGloss(painter, rect, radius, style.glossAlpha);
+    }
+    if (style.pen != 0) {
+        painter.setPen(QPen(QColor::fromRgba(style.pen), style.penWidth));
+        painter.drawPath(path);
     }
     return picture;
 }
 
-// The face of an image button: translucent blue fills with a white outline
-// when hovered, over the copied background.
+// Faces in the order of ButtonFace: normal, hover, pressed, disabled.
+// The plain button: a silver-framed hatched face, blue when hovered or pressed.
+QImage ButtonExFace(const QImage& base, ButtonFace face) {
+    const FaceStyle styles[] = {
+        {kGrey46, 0, kDarkGrey1A, true, 60, kSilver, 1},
+        {kDarkGrey33, 0, kAccentBlue, false, 70, kBlack, 1},
+        {kDarkBlue, 0, kAccentBlue, false, 0, kBlack, 1},
+        {kDarkGrey33, 0, kDarkGrey33, false, 0, 0, 0},
+    };
+    return PaintFace(base, styles[static_cast<int>(face)], 0.5);
+}
+
+// The image button: translucent blue fills, a three-stop blend and a white
+// outline when hovered.
 QImage ImageButtonFace(const QImage& base, ButtonFace face) {
-    QImage picture = base;
-    QPainter painter(&picture);
-    PrepareSkinPainter(painter);
-    const QRectF rect = FaceRect(picture, ScaleX(2) / 2.0 + 0.5);
-    const qreal radius = FaceRadius(picture);
-    const QPainterPath path = RoundedRect(rect, radius);
-    QLinearGradient vertical(rect.topLeft(), rect.bottomLeft());
-    switch (face) {
-        case ButtonFace::Normal:
-            vertical.setColorAt(0, QColor::fromRgba(0xC8144363));
-            vertical.setColorAt(1, QColor::fromRgba(0xC8007CC7));
-            painter.fillPath(path, vertical);
-            DrawGloss(painter, rect, radius, 50);
-            painter.setPen(QPen(Argb(kGrey64), 1));
-            painter.drawPath(path);
-            break;
-        case ButtonFace::Hover:
-            vertical.setColorAt(0, QColor::fromRgba(0xC8007CC7));
-            vertical.setColorAt(0.5, QColor::fromRgba(0xC8144363));
-            vertical.setColorAt(1, QColor::fromRgba(0xC8007CC7));
-            painter.fillPath(path, vertical);
-            {
-                QLinearGradient sheen(rect.topLeft(), rect.bottomLeft());
-                sheen.setColorAt(0, QColor::fromRgba(0x00FFFFFF));
-                sheen.setColorAt(1, Argb(kAccentBlue));
-                painter.setOpacity(0.5);
-                painter.fillPath(path, sheen);
-                painter.setOpacity(1);
-            }
-            painter.setPen(QPen(Argb(kWhite), ScaleX(2)));
-            painter.drawPath(path);
-            break;
-        case ButtonFace::Pressed:
-            vertical.setColorAt(0, Argb(kDarkBlue));
-            vertical.setColorAt(1, Argb(kAccentBlue));
-            painter.fillPath(path, vertical);
-            painter.setPen(QPen(Argb(kWhite), ScaleX(2)));
-            painter.drawPath(path);
-            break;
-        case ButtonFace::Disabled:
-            painter.fillPath(path, Argb(kDarkGrey33));
-            break;
+    const int outline = ScaleX(2);
+    const FaceStyle styles[] = {
+        {0xC8144363, 0, 0xC8007CC7, false, 50, kGrey64, 1},
+        {0xC8007CC7, 0xC8144363, 0xC8007CC7, false, 0, kWhite, outline},
+        {kDarkBlue, 0, kAccentBlue, false, 0, kWhite, outline},
+        {kDarkGrey33, 0, kDarkGrey33, false, 0, 0, 0},
+    };
+    QImage picture = PaintFace(base, styles[static_cast<int>(face)], outline / 2.0 + 0.5);
+    if (face == ButtonFace::Hover) {
+        // A sheen from clear white to the accent over the blend.
+        QPainter painter(&picture);
+        PrepareSkinPainter(painter);
+        const QRectF rect = FaceRect(picture, outline / 2.0 + 0.5);
+        QLinearGradient sheen(rect.topLeft(), rect.bottomLeft());
+        sheen.setColorAt(0, QColor::fromRgba(0x00FFFFFF));
+        sheen.setColorAt(1, Argb(kAccentBlue));
+        painter.setOpacity(0.5);
+        painter.fillPath(RoundedRect(rect, FaceRadius(picture)), sheen);
     }
     return picture;
 }

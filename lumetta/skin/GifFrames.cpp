@@ -81,6 +81,10 @@ GifAnimation DecodeGif(const QByteArray& data) {
     if (gif == nullptr) {
         return animation;
     }
+    if (static_cast<long long>(gif->SWidth) * gif->SHeight > kMaxPixels) {
+        DGifCloseFile(gif, &error);
+        return animation;  // no canvas that large is made for a picture
+    }
     animation.screen = QSize(gif->SWidth, gif->SHeight);
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     std::vector<GifPixelType> pixels;

@@ -19,13 +19,13 @@ CInputText::CInputText(QWidget* parent) : QLineEdit(parent), CSkinnedControl(thi
 
 void CInputText::SetTextAndBackground(const QString& text, const QImage& background) {
     setText(text);
-    setFont(TextFont());
     TakeBackground(background);
     RenderPictures();
     update();
 }
 
 void CInputText::RenderPictures() {
+    setFont(TextFont());
     for (Face face : {Face::Idle, Face::Editing}) {
         QImage picture = NewPicture();
         QPainter painter(&picture);

@@ -110,7 +110,8 @@ void CPictureEx::Animate() {
     }
 }
 
-void CPictureEx::DrawFrame(int index) {
+template <typename Step>
+void CPictureEx::OnCanvas(int index, Step step) {
     if (index < 0 || index >= m_animation.frames.size()) {
         return;
     }
@@ -119,31 +120,28 @@ void CPictureEx::DrawFrame(int index) {
     if (m_canvas.isNull()) {
         return;
     }
-    const QRect area(frame.position, frame.image.size());
-    if (frame.disposal == 3) {
-        m_saved = m_canvas.copy(area);
-    }
     QPainter painter(&m_canvas);
-    painter.drawImage(frame.position, frame.image);
+    step(frame, QRect(frame.position, frame.image.size()), painter);
+}
+
+void CPictureEx::DrawFrame(int index) {
+    OnCanvas(index, [this](const GifFrame& frame, const QRect& area, QPainter& painter) {
+        if (frame.disposal == 3) {
+            m_saved = m_canvas.copy(area);
+        }
+        painter.drawImage(frame.position, frame.image);
+    });
 }
 
 void CPictureEx::DisposeFrame(int index) {
-    if (index < 0 || index >= m_animation.frames.size()) {
-        return;
-    }
-    const GifFrame& frame = m_animation.frames[index];
-    std::lock_guard lock(m_canvasLock);
-    if (m_canvas.isNull()) {
-        return;
-    }
-    const QRect area(frame.position, frame.image.size());
-    QPainter painter(&m_canvas);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (frame.disposal == 3 && !m_saved.isNull()) {
-        painter.drawImage(frame.position, m_saved);
-    } else if (frame.disposal == 2) {
-        painter.fillRect(area, Qt::transparent);
-    }
+    OnCanvas(index, [this](const GifFrame& frame, const QRect& area, QPainter& painter) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (frame.disposal == 3 && !m_saved.isNull()) {
+            painter.drawImage(frame.position, m_saved);
+        } else if (frame.disposal == 2) {
+            painter.fillRect(area, Qt::transparent);
+        }
+    });
 }
 
 void CPictureEx::ClearCanvas() {

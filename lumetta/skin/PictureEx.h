@@ -54,6 +54,9 @@ private:
     // Waits on the stop event; true when it was set.
     bool WaitForStop(int milliseconds);
     void RequestRepaint();
+    // Runs one step on the canvas for a frame, under the canvas lock.
+    template <typename Step>
+    void OnCanvas(int index, Step step);
 
     GifAnimation m_animation;
     mutable std::mutex m_canvasLock;

@@ -7,7 +7,6 @@
 namespace skin {
 
 CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent), CSkinnedControl(this) {
-    setAttribute(Qt::WA_Hover, false);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] {
         if (OnClicked()) {

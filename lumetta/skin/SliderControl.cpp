@@ -23,7 +23,7 @@ void CSliderControl::SetBackground(const QImage& background) {
 }
 
 int CSliderControl::ThumbDiameter() const {
-    return std::max(4, std::min(height() - 2, ui::ScaleX(kThumbLength) / 3));
+    return std::max(4, std::min(height() - 2, ui::ScaleX(kThumbLength)));
 }
 
 QRect CSliderControl::ChannelRect() const {

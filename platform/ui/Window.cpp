@@ -16,7 +16,9 @@ ModalHook& CurrentModalHook() {
 }
 }  // namespace
 
-void SetModalHook(ModalHook hook) { CurrentModalHook() = std::move(hook); }
+void SetModalHook(ModalHook hook) {
+    CurrentModalHook() = std::move(hook);
+}
 
 Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
@@ -92,7 +94,9 @@ void Window::SetDragBand(const QRect& band) {
     m_dragBand = band;
 }
 
-void Window::SetDragEverywhere() { m_dragArea = DragArea::Everywhere; }
+void Window::SetDragEverywhere() {
+    m_dragArea = DragArea::Everywhere;
+}
 
 void Window::SetNoDrag() {
     m_dragArea = DragArea::None;

@@ -36,7 +36,8 @@ public:
 
     // A frameless window moves with the mouse when the left button is pressed
     // on a part of it that no control takes: inside `band` (client
-    // coordinates), or anywhere for SetDragEverywhere.
+    // coordinates), or anywhere for SetDragEverywhere. A window that handles
+    // the mouse itself passes the events on to these handlers.
     void SetDragBand(const QRect& band);
     void SetDragEverywhere();
     void SetNoDrag();

@@ -119,12 +119,8 @@ TEST(ButtonEx, PicturesAreMadeOnceNotOnPaint) {
 TEST(MyImageButton, MissingOrCorruptIconDrawsNoIcon) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString corrupt = dir.filePath(QStringLiteral("corrupt.png"));
-    {
-        QFile file(corrupt);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("\x89PNG\r\n\x1a\n this is not a picture");
-    }
+    const QString corrupt = WriteFile(dir.filePath(QStringLiteral("corrupt.png")),
+                                      QByteArray("\x89PNG\r\n\x1a\n this is not a picture"));
     RecordingParent parent;
     parent.show();
     auto make = [&](const QString& icon) {
@@ -306,12 +302,8 @@ TEST(WindowSkin, TitleFontFollowsTheDpi) {
 TEST(WindowSkin, UnreadablePicturesDrawNothingAndTheRestIsDrawn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString corrupt = dir.filePath(QStringLiteral("corrupt.png"));
-    {
-        QFile file(corrupt);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(300, '\x7f'));
-    }
+    const QString corrupt =
+        WriteFile(dir.filePath(QStringLiteral("corrupt.png")), QByteArray(300, '\x7f'));
     const QString missing = dir.filePath(QStringLiteral("missing.png"));
     QWidget window;
     window.resize(300, 200);

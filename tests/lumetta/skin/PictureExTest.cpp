@@ -128,12 +128,8 @@ TEST(PictureEx, CutFilesGiveTheFramesThatWereComplete) {
 TEST(PictureEx, MissingOrCorruptFilesDrawNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString corrupt = dir.filePath(QStringLiteral("bad.gif"));
-    {
-        QFile file(corrupt);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("GIF89a\xff\xff\xff\xff garbage follows");
-    }
+    const QString corrupt = WriteFile(dir.filePath(QStringLiteral("bad.gif")),
+                                      QByteArray("GIF89a\xff\xff\xff\xff garbage follows"));
     for (const QString& file : {dir.filePath(QStringLiteral("missing.gif")), corrupt, QString()}) {
         CPictureEx picture;
         picture.resize(20, 20);
@@ -143,6 +139,13 @@ TEST(PictureEx, MissingOrCorruptFilesDrawNothing) {
         EXPECT_TRUE(picture.Canvas().isNull());
         picture.repaint();
     }
+}
+
+TEST(PictureEx, RefusesAScreenTooLargeToDraw) {
+    CPictureEx picture;
+    EXPECT_FALSE(
+        picture.LoadFromData(MakeGif(QSize(60000, 60000), {{QRect(0, 0, 2, 2), 1, 0, 0}})));
+    EXPECT_FALSE(picture.Draw());
 }
 
 TEST(PictureEx, TheRecordingIndicatorIsBuiltIn) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFile>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -57,6 +58,15 @@ protected:
         return 0;
     }
 };
+
+// Writes a file (a damaged picture, say) and returns its path.
+inline QString WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(bytes);
+    }
+    return path;
+}
 
 inline void Enter(QWidget* control) {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(control->mapToGlobal(QPoint(2, 2))));

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lumetta/imaging/DoublerBlock.h"
+
+// Doubles a run of source rows: every source row becomes a pair of output
+// rows. A band of rows is independent of every other band, so bands can be
+// doubled by several threads at once, each with its own RowDoubler.
+namespace vela::core::doubler {
+
+// The padded source: `border` replicated pixels on every side.
+struct PaddedPicture {
+    const uint8_t* bytes = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// Horizontal and vertical gradient per 2 x 2 cell of the padded source;
+// `width` cells per row.
+struct GradientMaps {
+    const int16_t* gx = nullptr;
+    const int16_t* gy = nullptr;
+    int width = 0;
+};
+
+struct DoublerSetup {
+    int border = 2;
+    int top = 0;  // region of the unpadded source
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    int bandBegin = 0;  // columns of the region that are interpolated
+    int bandEnd = 0;
+    int mode = 0;
+    int sharpness = 0;
+    int noise = 0;
+    Thresholds thresholds;
+};
+
+class RowDoubler {
+public:
+    // Takes all memory it needs here, none per row (may throw bad_alloc).
+    RowDoubler(const PaddedPicture& source, const GradientMaps& gradients,
+               const DoublerSetup& setup);
+
+    // Doubles region rows [firstRow, endRow) into output rows starting at
+    // `output` (which holds output row 2 x firstRow).
+    void Double(int firstRow, int endRow, uint8_t* output, int outputStride);
+
+private:
+    void ClassifyRow(int row);
+    void DoubleRowPortable(const uint8_t* above, const uint8_t* mid, const uint8_t* below,
+                           uint8_t* top, uint8_t* bottom);
+
+    PaddedPicture source_;
+    GradientMaps gradients_;
+    DoublerSetup setup_;
+    std::vector<uint8_t> classes_;
+    NoiseSource noise_;
+};
+
+// Computes the gradient maps of a padded source; gx and gy must hold
+// (width - 1) x (height - 1) values.
+void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy);
+
+}  // namespace vela::core::doubler
