@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumetta/imaging/VelaFactory.h"
+#include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ void BuildPaddedCopy(int width, int height, int stride, const unsigned char* sou
 bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
                    const unsigned char* source, int outputWidth, int outputHeight,
                    int outputStride, int outputSize, unsigned char* output) {
+    // One thread: a photo is doubled while the camera keeps running, and a
+    // burst saves photos from a worker of its own.
+    return DoublePictureInBands(width, height, sourceStride, sourceSize, source, outputWidth,
+                                outputHeight, outputStride, outputSize, output, 1);
+}
+
+bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSize,
+                          const unsigned char* source, int outputWidth, int outputHeight,
+                          int outputStride, int outputSize, unsigned char* output, int threads) {
     if (width <= 0 || height <= 0 || outputWidth <= 0 || outputHeight <= 0 || sourceSize <= 0 ||
         outputSize <= 0 || sourceStride < 0 || outputStride < 0 || source == nullptr ||
         output == nullptr) {
@@ -81,6 +91,8 @@ bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
     if (!processor || !processor->Init(1, 0, 0, 0, width, height, 0, 4, 0, 0, 0)) {
         return false;
     }
+    static_cast<vela::core::processor::CVelaProcessor_1x_To_2x*>(processor.get())
+        ->SetThreadCount(threads);
 
     const int border = processor->GetBorder();
     const long long paddedWidth = static_cast<long long>(width) + 2 * border;

@@ -7,3 +7,8 @@
 bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
                    const unsigned char* source, int outputWidth, int outputHeight,
                    int outputStride, int outputSize, unsigned char* output);
+
+// The same, with the rows shared out in bands among `threads` threads.
+bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSize,
+                          const unsigned char* source, int outputWidth, int outputHeight,
+                          int outputStride, int outputSize, unsigned char* output, int threads);

@@ -1,0 +1,102 @@
+// Doubling a 640 x 480 photograph to 1280 x 960: our edge-directed doubler
+// on one and on two threads against OpenCV's bicubic and Lanczos resize on
+// one thread. After the runs the ratios of the goals are printed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "TestPictures.h"
+#include "lumetta/imaging/DoublePicture.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+const reference::Picture& Source() {
+    static const reference::Picture picture = testpictures::Photograph(kWidth, kHeight);
+    return picture;
+}
+
+void OurDoubler(benchmark::State& state, int threads) {
+    const reference::Picture& source = Source();
+    reference::Picture out = reference::MakePicture(2 * kWidth, 2 * kHeight);
+    for (auto _ : state) {
+        const bool ok = DoublePictureInBands(
+            kWidth, kHeight, source.stride, static_cast<int>(source.bytes.size()),
+            source.bytes.data(), out.width, out.height, out.stride,
+            static_cast<int>(out.bytes.size()), out.bytes.data(), threads);
+        if (!ok) {
+            state.SkipWithError("DoublePicture failed");
+        }
+        benchmark::DoNotOptimize(out.bytes.data());
+    }
+}
+
+void OpenCvResize(benchmark::State& state, int interpolation) {
+    cv::setNumThreads(1);
+    const reference::Picture& source = Source();
+    const cv::Mat in(kHeight, kWidth, CV_8UC3, const_cast<uint8_t*>(source.bytes.data()),
+                     source.stride);
+    cv::Mat out(2 * kHeight, 2 * kWidth, CV_8UC3);
+    for (auto _ : state) {
+        cv::resize(in, out, out.size(), 0, 0, interpolation);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
+void Register() {
+    // Wall-clock time throughout: the two-thread run is judged by it.
+    for (auto* b : {benchmark::RegisterBenchmark("Doubler/1thread", OurDoubler, 1),
+                    benchmark::RegisterBenchmark("Doubler/2threads", OurDoubler, 2),
+                    benchmark::RegisterBenchmark("OpenCV/cubic", OpenCvResize, cv::INTER_CUBIC),
+                    benchmark::RegisterBenchmark("OpenCV/lanczos4", OpenCvResize,
+                                                 cv::INTER_LANCZOS4)}) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    }
+}
+
+// Keeps the real time per iteration of every run for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+void PrintRatio(const RatioReporter& reporter, const std::string& a, const std::string& b,
+                const char* goal) {
+    const auto x = reporter.seconds.find(a), y = reporter.seconds.find(b);
+    if (x != reporter.seconds.end() && y != reporter.seconds.end() && y->second > 0) {
+        std::printf("%-34s %6.3fx  (%.3f ms / %.3f ms; goal %s)\n",
+                    (a + " / " + b).c_str(), x->second / y->second, x->second * 1e3,
+                    y->second * 1e3, goal);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n640x480 -> 1280x960, BGR:\n");
+    PrintRatio(reporter, "Doubler/1thread", "OpenCV/cubic", "<= 1.0");
+    PrintRatio(reporter, "Doubler/1thread", "OpenCV/lanczos4", "none");
+    PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", "<= 0.55");
+    benchmark::Shutdown();
+    return 0;
+}
