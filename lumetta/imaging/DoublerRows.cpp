@@ -1,6 +1,9 @@
 #include "lumetta/imaging/DoublerRows.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "lumetta/imaging/DoublerSimd.h"
 
 namespace vela::core::doubler {
 
@@ -27,7 +30,39 @@ void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy) 
 
 RowDoubler::RowDoubler(const PaddedPicture& source, const GradientMaps& gradients,
                        const DoublerSetup& setup)
-    : source_(source), gradients_(gradients), setup_(setup), classes_(setup.width) {}
+    : source_(source),
+      gradients_(gradients),
+      setup_(setup),
+      simd_(setup.allowSimd && setup.mode == 0 && setup.noise == 0 && SimdAvailable()),
+      classes_(setup.width) {
+    if (simd_) {
+        // The column left and right of the region, and room for a full
+        // vector past the last pixel.
+        planeWidth_ = (setup.width + 2 + 15) / 16 * 16 + 16;
+        planes_.resize(static_cast<size_t>(3) * 4 * planeWidth_);
+    }
+}
+
+const int16_t* RowDoubler::Planes(int paddedRow) {
+    const int slot = paddedRow % 3;
+    int16_t* planes = planes_.data() + static_cast<size_t>(slot) * 4 * planeWidth_;
+    if (planeRows_[slot] != paddedRow) {
+        planeRows_[slot] = paddedRow;
+        const uint8_t* pixel = source_.bytes + static_cast<size_t>(paddedRow) * source_.stride +
+                               3 * static_cast<size_t>(setup_.left + setup_.border - 1);
+        int16_t* blue = planes;
+        int16_t* green = blue + planeWidth_;
+        int16_t* red = green + planeWidth_;
+        int16_t* low = red + planeWidth_;
+        for (int i = 0; i < setup_.width + 2; ++i, pixel += 3) {
+            blue[i] = pixel[0];
+            green[i] = pixel[1];
+            red[i] = pixel[2];
+            low[i] = std::min({pixel[0], pixel[1], pixel[2]});
+        }
+    }
+    return planes;
+}
 
 void RowDoubler::ClassifyRow(int row) {
     // The pixel's padded position is (px, py); the four cells touching it
@@ -35,12 +70,19 @@ void RowDoubler::ClassifyRow(int row) {
     const int py = setup_.top + row + setup_.border;
     const size_t upperCells = static_cast<size_t>(py - 1) * gradients_.width;
     const size_t lowerCells = upperCells + gradients_.width;
-    for (int x = 0; x < setup_.width; ++x) {
-        if (x < setup_.bandBegin || x >= setup_.bandEnd) {
-            classes_[x] = kFlat;
-            continue;
-        }
-        const size_t cx = static_cast<size_t>(setup_.left + x + setup_.border - 1);
+    const size_t firstCell = static_cast<size_t>(setup_.left + setup_.border - 1);
+    int x = 0;
+    if (simd_) {
+        x = setup_.width / 16 * 16;
+        const CellRows cells{gradients_.gx + upperCells + firstCell,
+                             gradients_.gy + upperCells + firstCell,
+                             gradients_.gx + lowerCells + firstCell,
+                             gradients_.gy + lowerCells + firstCell};
+        ClassifyRowSimd(cells, x, setup_.thresholds.flatness, setup_.thresholds.edgeHigh,
+                        classes_.data());
+    }
+    for (; x < setup_.width; ++x) {
+        const size_t cx = firstCell + x;
         CellGradients cells;
         const size_t index[4] = {upperCells + cx, upperCells + cx + 1, lowerCells + cx,
                                  lowerCells + cx + 1};
@@ -50,11 +92,15 @@ void RowDoubler::ClassifyRow(int row) {
         }
         classes_[x] = ClassifyPixel(cells, setup_.thresholds, setup_.mode);
     }
+    // Outside the band the replicated blocks stay.
+    std::fill(classes_.begin(), classes_.begin() + setup_.bandBegin, kFlat);
+    std::fill(classes_.begin() + std::max(setup_.bandBegin, setup_.bandEnd), classes_.end(),
+              kFlat);
 }
 
-void RowDoubler::DoubleRowPortable(const uint8_t* above, const uint8_t* mid, const uint8_t* below,
-                                   uint8_t* top, uint8_t* bottom) {
-    for (int x = 0; x < setup_.width; ++x) {
+void RowDoubler::DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,
+                              const uint8_t* below, uint8_t* top, uint8_t* bottom) {
+    for (int x = from; x < to; ++x) {
         const int offset = 3 * x;
         if (classes_[x] == kFlat) {
             // Replication: the pixel fills its whole 2 x 2 block.
@@ -71,13 +117,25 @@ void RowDoubler::DoubleRowPortable(const uint8_t* above, const uint8_t* mid, con
 
 void RowDoubler::Double(int firstRow, int endRow, uint8_t* output, int outputStride) {
     const size_t firstColumn = 3 * static_cast<size_t>(setup_.left + setup_.border);
+    const int vectorPixels = simd_ ? setup_.width / 16 * 16 : 0;
     for (int row = firstRow; row < endRow; ++row) {
         const int py = setup_.top + row + setup_.border;
         const uint8_t* mid = source_.bytes + static_cast<size_t>(py) * source_.stride + firstColumn;
         uint8_t* top = output + static_cast<size_t>(2 * (row - firstRow)) * outputStride;
+        uint8_t* bottom = top + outputStride;
         ClassifyRow(row);
-        DoubleRowPortable(mid - source_.stride, mid, mid + source_.stride, top,
-                          top + outputStride);
+        if (vectorPixels > 0) {
+            auto planeRow = [this](int paddedRow) {
+                const int16_t* planes = Planes(paddedRow);
+                return PlaneRow{{planes, planes + planeWidth_, planes + 2 * planeWidth_},
+                                planes + 3 * planeWidth_};
+            };
+            const PlaneRow above = planeRow(py - 1), centre = planeRow(py), below = planeRow(py + 1);
+            DoubleBlocksSimd(above, centre, below, classes_.data(), vectorPixels,
+                             setup_.sharpness, top, bottom);
+        }
+        DoublePixels(vectorPixels, setup_.width, mid - source_.stride, mid, mid + source_.stride,
+                     top, bottom);
     }
 }
 

@@ -38,6 +38,8 @@ struct DoublerSetup {
     int sharpness = 0;
     int noise = 0;
     Thresholds thresholds;
+    // The vector path is taken where the CPU and the configuration allow.
+    bool allowSimd = true;
 };
 
 class RowDoubler {
@@ -52,14 +54,21 @@ public:
 
 private:
     void ClassifyRow(int row);
-    void DoubleRowPortable(const uint8_t* above, const uint8_t* mid, const uint8_t* below,
-                           uint8_t* top, uint8_t* bottom);
+    void DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,
+                      const uint8_t* below, uint8_t* top, uint8_t* bottom);
+    // 16-bit planes of a padded source row, converted once per band.
+    const int16_t* Planes(int paddedRow);
 
     PaddedPicture source_;
     GradientMaps gradients_;
     DoublerSetup setup_;
+    bool simd_ = false;
     std::vector<uint8_t> classes_;
     NoiseSource noise_;
+    // Three rows of planes (blue, green, red, smallest), reused in turn.
+    int planeWidth_ = 0;
+    std::vector<int16_t> planes_;
+    int planeRows_[3] = {-1, -1, -1};
 };
 
 // Computes the gradient maps of a padded source; gx and gy must hold

@@ -1,0 +1,352 @@
+#include "lumetta/imaging/DoublerSimd.h"
+
+#include "lumetta/imaging/DoublerBlock.h"
+#include "lumetta/imaging/DoublerTables.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DOUBLER_HAVE_AVX2_PATH 1
+#endif
+
+namespace vela::core::doubler {
+
+#if DOUBLER_HAVE_AVX2_PATH
+
+namespace {
+
+#define AVX2_FUNCTION __attribute__((target("avx2")))
+
+// Kernel weights as 32-bit pairs of taps, the layout _mm256_madd_epi16
+// multiplies with pairs of pixels: (TL, TC), (TR, ML), (C, MR), (BL, BC),
+// (BR, 0). `byClass` holds classes 0..7 for a lane-wise look-up, class 8
+// shares class 0, and class 9 is the same for every lane.
+constexpr int kPairs = 5;
+constexpr Tap kPairTaps[kPairs][2] = {{TL, TC}, {TR, ML}, {C, MR}, {BL, BC}, {BR, kTapCount}};
+
+struct SimdTables {
+    alignas(32) int32_t byClass[kSubPixelCount][kPairs][8];
+    int32_t smoothArea[kSubPixelCount][kPairs];
+    // Byte shuffles that interleave the blue, green and red values of 16
+    // output pixels (8 left and 8 right sub-pixels per 128-bit lane) into
+    // three 16-byte chunks of a row.
+    alignas(32) int8_t interleave[3][3][32];
+    uint8_t directions[33 * 33];
+};
+
+int32_t PairWeight(const Kernel& kernel, int pair) {
+    const int first = kernel[kPairTaps[pair][0]];
+    const int second = kPairTaps[pair][1] == kTapCount ? 0 : kernel[kPairTaps[pair][1]];
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(first)) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16));
+}
+
+SimdTables BuildTables() {
+    SimdTables t{};
+    for (int sub = 0; sub < kSubPixelCount; ++sub) {
+        for (int pair = 0; pair < kPairs; ++pair) {
+            for (int cls = 0; cls < 8; ++cls) {
+                t.byClass[sub][pair][cls] = PairWeight((*KernelsOfClass(cls))[sub], pair);
+            }
+            t.smoothArea[sub][pair] = PairWeight((*KernelsOfClass(kClassSmoothArea))[sub], pair);
+        }
+    }
+    // Output byte n of a 48-byte run is channel n % 3 of output pixel n / 3;
+    // output pixel p is source pixel p / 2, left or right sub-pixel p % 2,
+    // which sits at byte (p % 2) x 8 + p / 2 of the packed channel vector.
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        for (int channel = 0; channel < 3; ++channel) {
+            for (int i = 0; i < 16; ++i) {
+                const int n = chunk * 16 + i;
+                const int p = n / 3;
+                const int8_t index =
+                    n % 3 == channel ? static_cast<int8_t>((p % 2) * 8 + p / 2) : int8_t{-128};
+                t.interleave[chunk][channel][i] = index;
+                t.interleave[chunk][channel][i + 16] = index;
+            }
+        }
+    }
+    const DirectionTable& directions = Directions();
+    for (int row = 0; row < 33; ++row) {
+        for (int column = 0; column < 33; ++column) {
+            t.directions[row * 33 + column] = directions[row][column];
+        }
+    }
+    return t;
+}
+
+const SimdTables& Tables() {
+    static const SimdTables tables = BuildTables();
+    return tables;
+}
+
+AVX2_FUNCTION inline __m256i Load(const int16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+AVX2_FUNCTION inline __m256i Clamp(__m256i v, __m256i low, __m256i high) {
+    return _mm256_min_epi16(_mm256_max_epi16(v, low), high);
+}
+
+AVX2_FUNCTION inline __m256i Min3(__m256i a, __m256i b, __m256i c) {
+    return _mm256_min_epi16(a, _mm256_min_epi16(b, c));
+}
+
+AVX2_FUNCTION inline __m256i Max3(__m256i a, __m256i b, __m256i c) {
+    return _mm256_max_epi16(a, _mm256_max_epi16(b, c));
+}
+
+// Squared lengths of 16 vectors, as two halves of 32-bit values in the
+// lane order of the 16-bit unpack instructions.
+AVX2_FUNCTION inline void SquaredLengths(__m256i gx, __m256i gy, __m256i& low, __m256i& high) {
+    const __m256i l = _mm256_unpacklo_epi16(gx, gy);
+    const __m256i h = _mm256_unpackhi_epi16(gx, gy);
+    low = _mm256_madd_epi16(l, l);
+    high = _mm256_madd_epi16(h, h);
+}
+
+AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, int edgeHigh,
+                                uint8_t* classes) {
+    const SimdTables& tables = Tables();
+    alignas(32) int16_t index[16], negative[16], interpolated[16], smooth[16];
+    const __m256i zero = _mm256_setzero_si256();
+    for (int x = 0; x < count; x += 16) {
+        const __m256i ax = Load(cells.upperGx + x), ay = Load(cells.upperGy + x);
+        const __m256i bx = Load(cells.upperGx + x + 1), by = Load(cells.upperGy + x + 1);
+        const __m256i cx = Load(cells.lowerGx + x), cy = Load(cells.lowerGy + x);
+        const __m256i dx = Load(cells.lowerGx + x + 1), dy = Load(cells.lowerGy + x + 1);
+        const __m256i magnitude = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_abs_epi16(ax), _mm256_abs_epi16(ay)),
+                             _mm256_add_epi16(_mm256_abs_epi16(bx), _mm256_abs_epi16(by))),
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_abs_epi16(cx), _mm256_abs_epi16(cy)),
+                             _mm256_add_epi16(_mm256_abs_epi16(dx), _mm256_abs_epi16(dy))));
+        const __m256i topX = _mm256_add_epi16(ax, bx), topY = _mm256_add_epi16(ay, by);
+        const __m256i bottomX = _mm256_add_epi16(cx, dx), bottomY = _mm256_add_epi16(cy, dy);
+        const __m256i sumX = _mm256_add_epi16(topX, bottomX);
+        const __m256i sumY = _mm256_add_epi16(topY, bottomY);
+        const __m256i notFlat = _mm256_cmpgt_epi16(magnitude, _mm256_set1_epi16(flatness));
+        const __m256i isSmooth = _mm256_cmpgt_epi16(
+            _mm256_set1_epi16(2 * edgeHigh),
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_abs_epi16(sumX), _mm256_abs_epi16(sumY)),
+                             magnitude));
+
+        // The strongest of the five candidates; ties keep the earlier one.
+        __m256i bestX = _mm256_srai_epi16(sumX, 1), bestY = _mm256_srai_epi16(sumY, 1);
+        __m256i bestLow, bestHigh;
+        SquaredLengths(bestX, bestY, bestLow, bestHigh);
+        const __m256i candidates[4][2] = {{topX, topY},
+                                          {bottomX, bottomY},
+                                          {_mm256_add_epi16(ax, cx), _mm256_add_epi16(ay, cy)},
+                                          {_mm256_add_epi16(bx, dx), _mm256_add_epi16(by, dy)}};
+        for (const auto& candidate : candidates) {
+            __m256i low, high;
+            SquaredLengths(candidate[0], candidate[1], low, high);
+            const __m256i better = _mm256_packs_epi32(_mm256_cmpgt_epi32(low, bestLow),
+                                                      _mm256_cmpgt_epi32(high, bestHigh));
+            bestLow = _mm256_max_epi32(bestLow, low);
+            bestHigh = _mm256_max_epi32(bestHigh, high);
+            bestX = _mm256_blendv_epi8(bestX, candidate[0], better);
+            bestY = _mm256_blendv_epi8(bestY, candidate[1], better);
+        }
+
+        // Direction look-up position, as QuantiseDirection computes it.
+        const __m256i flip = _mm256_cmpgt_epi16(zero, bestY);
+        __m256i gx = _mm256_sub_epi16(_mm256_xor_si256(bestX, flip), flip);
+        __m256i gy = _mm256_abs_epi16(bestY);
+        const __m256i isNegative = _mm256_cmpgt_epi16(zero, gx);
+        gx = _mm256_abs_epi16(gx);
+        const __m256i below63 = _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(63), gx),
+                                                 _mm256_cmpgt_epi16(_mm256_set1_epi16(63), gy));
+        const __m256i below127 =
+            _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(127), gx),
+                             _mm256_cmpgt_epi16(_mm256_set1_epi16(127), gy));
+        gx = _mm256_blendv_epi8(_mm256_blendv_epi8(gx, _mm256_slli_epi16(gx, 1), below127),
+                                _mm256_slli_epi16(gx, 2), below63);
+        gy = _mm256_blendv_epi8(_mm256_blendv_epi8(gy, _mm256_slli_epi16(gy, 1), below127),
+                                _mm256_slli_epi16(gy, 2), below63);
+        const __m256i four = _mm256_set1_epi16(4), last = _mm256_set1_epi16(32);
+        const __m256i row = _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gy, four), 3), last);
+        const __m256i column =
+            _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gx, four), 3), last);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(index),
+                           _mm256_add_epi16(_mm256_mullo_epi16(row, _mm256_set1_epi16(33)), column));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(negative), isNegative);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(interpolated), notFlat);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(smooth), isSmooth);
+        for (int i = 0; i < 16; ++i) {
+            const int value = tables.directions[index[i]];
+            const int direction = negative[i] ? 8 - value : value;
+            classes[x + i] = !interpolated[i] ? kFlat
+                             : smooth[i]      ? static_cast<uint8_t>(kClassSmoothArea)
+                                              : static_cast<uint8_t>(direction);
+        }
+    }
+}
+
+// Writes 16 pixels' left and right sub-pixels (16-bit, one vector per
+// channel) as 96 interleaved bytes.
+AVX2_FUNCTION inline void StoreInterleaved(const __m256i* left, const __m256i* right,
+                                           const SimdTables& tables, uint8_t* out) {
+    __m256i packed[3];
+    for (int c = 0; c < 3; ++c) {
+        packed[c] = _mm256_packus_epi16(left[c], right[c]);
+    }
+    __m256i chunks[3];
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        __m256i bytes = _mm256_setzero_si256();
+        for (int c = 0; c < 3; ++c) {
+            const __m256i order =
+                _mm256_load_si256(reinterpret_cast<const __m256i*>(tables.interleave[chunk][c]));
+            bytes = _mm256_or_si256(bytes, _mm256_shuffle_epi8(packed[c], order));
+        }
+        chunks[chunk] = bytes;
+    }
+    for (int chunk = 0; chunk < 3; ++chunk) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * chunk),
+                         _mm256_castsi256_si128(chunks[chunk]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48 + 16 * chunk),
+                         _mm256_extracti128_si256(chunks[chunk], 1));
+    }
+}
+
+AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
+                                    const PlaneRow& below, const uint8_t* classes, int count,
+                                    int sharpness, uint8_t* top, uint8_t* bottom) {
+    const SimdTables& tables = Tables();
+    const KernelSet& smoothKernels = SmoothKernels();
+    const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(16 - sharpness));
+    const __m256i blend = _mm256_set1_epi16(static_cast<int16_t>(sharpness));
+    // Class bytes in the lane order of the 16-bit unpack instructions:
+    // pixels 0-3 and 8-11 first, then 4-7 and 12-15.
+    const __m128i unpackOrder = _mm_setr_epi8(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
+
+    for (int x = 0; x < count; x += 16) {
+        const __m128i classBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + x));
+        const __m256i flat = _mm256_cvtepi8_epi16(
+            _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(static_cast<char>(kFlat))));
+        const __m128i ordered = _mm_shuffle_epi8(classBytes, unpackOrder);
+        const __m256i classLow = _mm256_cvtepu8_epi32(ordered);
+        const __m256i classHigh = _mm256_cvtepu8_epi32(_mm_srli_si128(ordered, 8));
+        const __m256i nine = _mm256_set1_epi32(kClassSmoothArea), seven = _mm256_set1_epi32(7);
+        const __m256i nineLow = _mm256_cmpeq_epi32(classLow, nine);
+        const __m256i nineHigh = _mm256_cmpeq_epi32(classHigh, nine);
+        const __m256i lookupLow = _mm256_and_si256(classLow, seven);
+        const __m256i lookupHigh = _mm256_and_si256(classHigh, seven);
+
+        __m256i weights[kSubPixelCount][kPairs][2];
+        for (int sub = 0; sub < kSubPixelCount; ++sub) {
+            for (int pair = 0; pair < kPairs; ++pair) {
+                const __m256i byClass = _mm256_load_si256(
+                    reinterpret_cast<const __m256i*>(tables.byClass[sub][pair]));
+                const __m256i smoothArea = _mm256_set1_epi32(tables.smoothArea[sub][pair]);
+                weights[sub][pair][0] = _mm256_blendv_epi8(
+                    _mm256_permutevar8x32_epi32(byClass, lookupLow), smoothArea, nineLow);
+                weights[sub][pair][1] = _mm256_blendv_epi8(
+                    _mm256_permutevar8x32_epi32(byClass, lookupHigh), smoothArea, nineHigh);
+            }
+        }
+
+        // New values per sub-pixel and channel, before limiting.
+        __m256i value[kSubPixelCount][3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256i taps[kTapCount] = {
+                Load(above.channel[c] + x), Load(above.channel[c] + x + 1),
+                Load(above.channel[c] + x + 2), Load(mid.channel[c] + x),
+                Load(mid.channel[c] + x + 1), Load(mid.channel[c] + x + 2),
+                Load(below.channel[c] + x), Load(below.channel[c] + x + 1),
+                Load(below.channel[c] + x + 2)};
+            __m256i pairs[kPairs][2];
+            for (int pair = 0; pair < kPairs; ++pair) {
+                const __m256i first = taps[kPairTaps[pair][0]];
+                const __m256i second = kPairTaps[pair][1] == kTapCount
+                                           ? _mm256_setzero_si256()
+                                           : taps[kPairTaps[pair][1]];
+                pairs[pair][0] = _mm256_unpacklo_epi16(first, second);
+                pairs[pair][1] = _mm256_unpackhi_epi16(first, second);
+            }
+            for (int sub = 0; sub < kSubPixelCount; ++sub) {
+                __m256i low = _mm256_madd_epi16(pairs[0][0], weights[sub][0][0]);
+                __m256i high = _mm256_madd_epi16(pairs[0][1], weights[sub][0][1]);
+                for (int pair = 1; pair < kPairs; ++pair) {
+                    low = _mm256_add_epi32(low, _mm256_madd_epi16(pairs[pair][0], weights[sub][pair][0]));
+                    high = _mm256_add_epi32(high, _mm256_madd_epi16(pairs[pair][1], weights[sub][pair][1]));
+                }
+                const __m256i v =
+                    _mm256_packs_epi32(_mm256_srai_epi32(low, 8), _mm256_srai_epi32(high, 8));
+                // The smoothing kernel has positive weights summing to 256,
+                // so its sum fits 16 unsigned bits exactly.
+                __m256i s = _mm256_setzero_si256();
+                for (int t = 0; t < kTapCount; ++t) {
+                    s = _mm256_add_epi16(
+                        s, _mm256_mullo_epi16(taps[t], _mm256_set1_epi16(smoothKernels[sub][t])));
+                }
+                s = _mm256_srli_epi16(s, 8);
+                value[sub][c] = _mm256_srai_epi16(
+                    _mm256_add_epi16(_mm256_mullo_epi16(v, keep), _mm256_mullo_epi16(s, blend)),
+                    4);
+            }
+        }
+
+        // Limiting to the neighbours: left or right, above or below, centre.
+        __m256i limited[kSubPixelCount][3];
+        for (int sub = 0; sub < kSubPixelCount; ++sub) {
+            const int side = sub % 2 == 0 ? 0 : 2;
+            const PlaneRow& vertical = sub < 2 ? above : below;
+            const __m256i lowX = Load(mid.low + x + side);
+            const __m256i lowY = Load(vertical.low + x + 1);
+            const __m256i lowC = Load(mid.low + x + 1);
+            const __m256i newLow =
+                Min3(value[sub][0], value[sub][1], value[sub][2]);
+            const __m256i low = Clamp(newLow, Min3(lowX, lowY, lowC), Max3(lowX, lowY, lowC));
+            for (int c = 0; c < 3; ++c) {
+                const __m256i px = Load(mid.channel[c] + x + side);
+                const __m256i py = Load(vertical.channel[c] + x + 1);
+                const __m256i pc = Load(mid.channel[c] + x + 1);
+                const __m256i ox = _mm256_sub_epi16(px, lowX);
+                const __m256i oy = _mm256_sub_epi16(py, lowY);
+                const __m256i oc = _mm256_sub_epi16(pc, lowC);
+                const __m256i offset = Clamp(_mm256_sub_epi16(value[sub][c], newLow),
+                                             Min3(ox, oy, oc), Max3(ox, oy, oc));
+                // Clamping into the channel range (inside 0..255) also does
+                // the clamp to 0..255.
+                const __m256i channel =
+                    Clamp(_mm256_add_epi16(offset, low), Min3(px, py, pc), Max3(px, py, pc));
+                limited[sub][c] = _mm256_blendv_epi8(channel, pc, flat);
+            }
+        }
+        StoreInterleaved(limited[kTopLeft], limited[kTopRight], tables, top + 6 * x);
+        StoreInterleaved(limited[kBottomLeft], limited[kBottomRight], tables, bottom + 6 * x);
+    }
+}
+
+}  // namespace
+
+bool SimdAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+void ClassifyRowSimd(const CellRows& cells, int count, int flatness, int edgeHigh,
+                     uint8_t* classes) {
+    ClassifyAvx2(cells, count, flatness, edgeHigh, classes);
+}
+
+void DoubleBlocksSimd(const PlaneRow& above, const PlaneRow& mid, const PlaneRow& below,
+                      const uint8_t* classes, int count, int sharpness, uint8_t* top,
+                      uint8_t* bottom) {
+    DoubleBlocksAvx2(above, mid, below, classes, count, sharpness, top, bottom);
+}
+
+#else
+
+bool SimdAvailable() {
+    return false;
+}
+
+void ClassifyRowSimd(const CellRows&, int, int, int, uint8_t*) {}
+
+void DoubleBlocksSimd(const PlaneRow&, const PlaneRow&, const PlaneRow&, const uint8_t*, int, int,
+                      uint8_t*, uint8_t*) {}
+
+#endif
+
+}  // namespace vela::core::doubler
