@@ -107,7 +107,8 @@ AVX2_FUNCTION inline void SquaredLengths(__m256i gx, __m256i gy, __m256i& low, _
 AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, int edgeHigh,
                                 uint8_t* classes) {
     const SimdTables& tables = Tables();
-    alignas(32) int16_t index[16], negative[16], interpolated[16], smooth[16];
+    alignas(32) int16_t index[16];
+    alignas(16) uint8_t looked[16];
     const __m256i zero = _mm256_setzero_si256();
     for (int x = 0; x < count; x += 16) {
         const __m256i ax = Load(cells.upperGx + x), ay = Load(cells.upperGy + x);
@@ -169,16 +170,19 @@ AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, 
             _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gx, four), 3), last);
         _mm256_store_si256(reinterpret_cast<__m256i*>(index),
                            _mm256_add_epi16(_mm256_mullo_epi16(row, _mm256_set1_epi16(33)), column));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(negative), isNegative);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(interpolated), notFlat);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(smooth), isSmooth);
+        // The one step without a vector instruction: the table look-up.
         for (int i = 0; i < 16; ++i) {
-            const int value = tables.directions[index[i]];
-            const int direction = negative[i] ? 8 - value : value;
-            classes[x + i] = !interpolated[i] ? kFlat
-                             : smooth[i]      ? static_cast<uint8_t>(kClassSmoothArea)
-                                              : static_cast<uint8_t>(direction);
+            looked[i] = tables.directions[index[i]];
         }
+        const __m256i value = _mm256_cvtepu8_epi16(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(looked)));
+        __m256i cls = _mm256_blendv_epi8(value, _mm256_sub_epi16(_mm256_set1_epi16(8), value),
+                                         isNegative);
+        cls = _mm256_blendv_epi8(cls, _mm256_set1_epi16(kClassSmoothArea), isSmooth);
+        cls = _mm256_blendv_epi8(_mm256_set1_epi16(kFlat), cls, notFlat);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(classes + x),
+                         _mm_packus_epi16(_mm256_castsi256_si128(cls),
+                                          _mm256_extracti128_si256(cls, 1)));
     }
 }
 
