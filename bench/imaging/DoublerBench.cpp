@@ -62,27 +62,38 @@ void Register() {
     }
 }
 
-// Keeps the real time per iteration of every run for the ratios.
+// Keeps the wall-clock and CPU time per iteration of every run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+                times[run.run_name.function_name] = {run.real_accumulated_time / run.iterations,
+                                                     run.cpu_accumulated_time / run.iterations};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, Times> times;
 };
 
+// On a machine shared with other work the CPU time of single-threaded runs
+// is the steadier measure; runs on several threads are judged by the clock.
 void PrintRatio(const RatioReporter& reporter, const std::string& a, const std::string& b,
-                const char* goal) {
-    const auto x = reporter.seconds.find(a), y = reporter.seconds.find(b);
-    if (x != reporter.seconds.end() && y != reporter.seconds.end() && y->second > 0) {
-        std::printf("%-34s %6.3fx  (%.3f ms / %.3f ms; goal %s)\n",
-                    (a + " / " + b).c_str(), x->second / y->second, x->second * 1e3,
-                    y->second * 1e3, goal);
+                bool cpu, const char* goal) {
+    const auto x = reporter.times.find(a), y = reporter.times.find(b);
+    if (x == reporter.times.end() || y == reporter.times.end()) {
+        return;
+    }
+    const double first = cpu ? x->second.cpu : x->second.real;
+    const double second = cpu ? y->second.cpu : y->second.real;
+    if (second > 0) {
+        std::printf("%-36s %-5s %6.3fx  (%.3f ms / %.3f ms; goal %s)\n", (a + " / " + b).c_str(),
+                    cpu ? "cpu" : "clock", first / second, first * 1e3, second * 1e3, goal);
     }
 }
 
@@ -94,9 +105,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n640x480 -> 1280x960, BGR:\n");
-    PrintRatio(reporter, "Doubler/1thread", "OpenCV/cubic", "<= 1.0");
-    PrintRatio(reporter, "Doubler/1thread", "OpenCV/lanczos4", "none");
-    PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", "<= 0.55");
+    for (bool cpu : {true, false}) {
+        PrintRatio(reporter, "Doubler/1thread", "OpenCV/cubic", cpu, "<= 1.0");
+        PrintRatio(reporter, "Doubler/1thread", "OpenCV/lanczos4", cpu, "none");
+    }
+    PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", false, "<= 0.55");
     benchmark::Shutdown();
     return 0;
 }

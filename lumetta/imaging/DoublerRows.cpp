@@ -7,24 +7,31 @@
 
 namespace vela::core::doubler {
 
-void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy) {
+void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy, int firstRow,
+                         int endRow) {
     const int cells = source.width - 1;
-    for (int y = 0; y + 1 < source.height; ++y) {
-        const uint8_t* upper = source.bytes + static_cast<size_t>(y) * source.stride;
-        const uint8_t* lower = upper + source.stride;
+    // Luminance estimate (green + red) / 2 of the two pixel rows of a cell
+    // row; the lower row becomes the next upper one.
+    std::vector<int16_t> luminance(2 * static_cast<size_t>(source.width));
+    int16_t* upper = luminance.data();
+    int16_t* lower = upper + source.width;
+    auto readRow = [&source](int y, int16_t* out) {
+        const uint8_t* pixel = source.bytes + static_cast<size_t>(y) * source.stride;
+        for (int x = 0; x < source.width; ++x, pixel += 3) {
+            out[x] = static_cast<int16_t>((pixel[1] + pixel[2]) >> 1);
+        }
+    };
+    readRow(firstRow, upper);
+    for (int y = firstRow; y < endRow; ++y) {
+        readRow(y + 1, lower);
         int16_t* gxRow = gx + static_cast<size_t>(y) * cells;
         int16_t* gyRow = gy + static_cast<size_t>(y) * cells;
-        // Luminance estimate (green + red) / 2 of the cell's left column.
-        int a = (upper[1] + upper[2]) >> 1;
-        int c = (lower[1] + lower[2]) >> 1;
         for (int x = 0; x < cells; ++x) {
-            const int b = (upper[3 * x + 4] + upper[3 * x + 5]) >> 1;
-            const int d = (lower[3 * x + 4] + lower[3 * x + 5]) >> 1;
+            const int a = upper[x], b = upper[x + 1], c = lower[x], d = lower[x + 1];
             gxRow[x] = static_cast<int16_t>((b + d - a - c) >> 2);
             gyRow[x] = static_cast<int16_t>(((c - a) + (d - b)) >> 2);
-            a = b;
-            c = d;
         }
+        std::swap(upper, lower);
     }
 }
 

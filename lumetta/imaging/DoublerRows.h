@@ -71,8 +71,9 @@ private:
     int planeRows_[3] = {-1, -1, -1};
 };
 
-// Computes the gradient maps of a padded source; gx and gy must hold
-// (width - 1) x (height - 1) values.
-void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy);
+// Computes rows [firstRow, endRow) of the gradient maps of a padded source;
+// gx and gy hold (width - 1) x (height - 1) values. May throw bad_alloc.
+void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy, int firstRow,
+                         int endRow);
 
 }  // namespace vela::core::doubler

@@ -124,6 +124,20 @@ bool CVelaProcessor::Validate() const {
 }
 
 bool CVelaProcessor::ComputeGradients() {
+    if (!AllocateGradients()) {
+        return false;
+    }
+    try {
+        doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(), m_gradientY.data(), 0,
+                                     m_nSourceHeight - 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_bGradientsReady = true;
+    return true;
+}
+
+bool CVelaProcessor::AllocateGradients() {
     if (m_pSource == nullptr || m_nSourceWidth < 2 || m_nSourceHeight < 2) {
         return false;
     }
@@ -134,11 +148,11 @@ bool CVelaProcessor::ComputeGradients() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const doubler::PaddedPicture source{m_pSource, m_nSourceWidth, m_nSourceHeight,
-                                        m_nSourceStride};
-    doubler::ComputeGradientMaps(source, m_gradientX.data(), m_gradientY.data());
-    m_bGradientsReady = true;
     return true;
+}
+
+doubler::PaddedPicture CVelaProcessor::PaddedSource() const {
+    return {m_pSource, m_nSourceWidth, m_nSourceHeight, m_nSourceStride};
 }
 
 void CVelaProcessor::Reset() {

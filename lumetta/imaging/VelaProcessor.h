@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumetta/imaging/DoublerRows.h"
 #include "lumetta/imaging/VelaApi.h"
 
 namespace vela::core::processor {
@@ -40,6 +41,10 @@ protected:
     int OwnStride() const;
     // Source set, and the region with its border inside it.
     bool SourceCoversRegion() const;
+    // Sizes the gradient maps for the source (false without a source or
+    // memory).
+    bool AllocateGradients();
+    doubler::PaddedPicture PaddedSource() const;
 
     bool m_bConfigured = false;
     int m_nBorder = 0;

@@ -1,6 +1,8 @@
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
 #include <new>
 #include <thread>
 #include <vector>
@@ -67,94 +69,105 @@ void CVelaProcessor_1x_To_2x::SetThreadCount(int threads) {
 }
 
 bool CVelaProcessor_1x_To_2x::ReadyToProcess() {
-    if (!Validate() || !SourceCoversRegion()) {
-        return false;
+    return Validate() && SourceCoversRegion() && (m_bGradientsReady || AllocateGradients());
+}
+
+doubler::DoublerSetup CVelaProcessor_1x_To_2x::Setup() const {
+    doubler::DoublerSetup setup;
+    setup.border = m_nBorder;
+    setup.top = m_nTop;
+    setup.left = m_nLeft;
+    setup.width = m_nWidth;
+    setup.height = m_nHeight;
+    // The band is given in percent of the region's width; both 0 means all.
+    setup.bandBegin = 0;
+    setup.bandEnd = m_nWidth;
+    if (m_nBandActive) {
+        setup.bandBegin = static_cast<int>(static_cast<long long>(m_nWidth) * m_nBandFrom / 100);
+        setup.bandEnd = static_cast<int>(static_cast<long long>(m_nWidth) * m_nBandTo / 100);
     }
-    return m_bGradientsReady || ComputeGradients();
+    setup.mode = m_byMode;
+    setup.sharpness = m_nSharpness;
+    setup.noise = m_nNoise;
+    setup.thresholds = {m_nFlatThreshold, m_nEdgeThresholdLow, m_nEdgeThresholdHigh,
+                        m_nStrengthLimit};
+    return setup;
+}
+
+doubler::GradientMaps CVelaProcessor_1x_To_2x::Gradients() const {
+    return {m_gradientX.data(), m_gradientY.data(), m_nSourceWidth - 1};
 }
 
 namespace {
 
-doubler::DoublerSetup MakeSetup(int border, int top, int left, int width, int height, int mode,
-                                int sharpness, int noise, int bandFrom, int bandTo,
-                                const doubler::Thresholds& thresholds) {
-    doubler::DoublerSetup setup;
-    setup.border = border;
-    setup.top = top;
-    setup.left = left;
-    setup.width = width;
-    setup.height = height;
-    // The band is given in percent of the region's width; both 0 means all.
-    setup.bandBegin = 0;
-    setup.bandEnd = width;
-    if (bandFrom != 0 || bandTo != 0) {
-        setup.bandBegin = static_cast<int>(static_cast<long long>(width) * bandFrom / 100);
-        setup.bandEnd = static_cast<int>(static_cast<long long>(width) * bandTo / 100);
+// Runs work(i) for i = 0 .. count - 1, each on a thread of its own; work
+// that gets no thread (the system refused one) runs on the calling thread.
+template <typename Work>
+void RunInBands(int count, const Work& work) {
+    std::vector<std::jthread> workers;
+    std::vector<int> leftOver = {0};
+    for (int i = 1; i < count; ++i) {
+        try {
+            workers.emplace_back(work, i);
+        } catch (const std::system_error&) {
+            leftOver.push_back(i);
+        }
     }
-    setup.mode = mode;
-    setup.sharpness = sharpness;
-    setup.noise = noise;
-    setup.thresholds = thresholds;
-    return setup;
+    for (int i : leftOver) {
+        work(i);
+    }
 }
 
 }  // namespace
 
 bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) {
-    const doubler::PaddedPicture source{m_pSource, m_nSourceWidth, m_nSourceHeight,
-                                        m_nSourceStride};
-    const doubler::GradientMaps gradients{m_gradientX.data(), m_gradientY.data(),
-                                          m_nSourceWidth - 1};
-    const doubler::DoublerSetup setup = MakeSetup(
-        m_nBorder, m_nTop, m_nLeft, m_nWidth, m_nHeight, m_byMode, m_nSharpness, m_nNoise,
-        m_nBandFrom, m_nBandTo,
-        {m_nFlatThreshold, m_nEdgeThresholdLow, m_nEdgeThresholdHigh, m_nStrengthLimit});
     const int threads = m_nNoise > 0 ? 1 : std::min(m_nThreads, m_nHeight);
+    std::vector<doubler::RowDoubler> doublers;
     try {
-        std::vector<doubler::RowDoubler> doublers;
         doublers.reserve(threads);
         for (int i = 0; i < threads; ++i) {
-            doublers.emplace_back(source, gradients, setup);
+            doublers.emplace_back(PaddedSource(), Gradients(), Setup());
         }
-        auto band = [&](int i) {
-            const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / threads);
-            const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / threads);
-            doublers[i].Double(first, end, destination + static_cast<size_t>(2 * first) * stride,
-                               stride);
-        };
-        std::vector<std::thread> workers;
-        workers.reserve(threads - 1);
-        for (int i = 1; i < threads; ++i) {
-            workers.emplace_back(band, i);
-        }
-        band(0);
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
-    } catch (const std::exception&) {
-        // Out of memory, or no thread could be started.
+    } catch (const std::bad_alloc&) {
         return false;
     }
+    // The gradient maps are shared out in bands of cell rows first; every
+    // band of picture rows reads cells of its neighbours, so all of them
+    // must be complete before the doubling starts.
+    std::atomic<bool> failed = false;
+    if (!m_bGradientsReady) {
+        const int cellRows = m_nSourceHeight - 1;
+        RunInBands(threads, [&](int i) {
+            try {
+                doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(),
+                                             m_gradientY.data(), cellRows * i / threads,
+                                             cellRows * (i + 1) / threads);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        });
+        if (failed) {
+            return false;
+        }
+        m_bGradientsReady = true;
+    }
+    RunInBands(threads, [&](int i) {
+        const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / threads);
+        const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / threads);
+        doublers[i].Double(first, end, destination + static_cast<size_t>(2 * first) * stride,
+                           stride);
+    });
     return true;
 }
 
 bool CVelaProcessor_1x_To_2x::ProcessRowPair(int outputRow) {
     if (outputRow < 0 || outputRow % 2 != 0 || outputRow >= m_nOutputHeight ||
-        !ReadyToProcess()) {
+        !ReadyToProcess() || (!m_bGradientsReady && !ComputeGradients())) {
         return false;
     }
     try {
         m_output.resize(static_cast<size_t>(2) * m_nOutputStride);
-        const doubler::PaddedPicture source{m_pSource, m_nSourceWidth, m_nSourceHeight,
-                                            m_nSourceStride};
-        const doubler::GradientMaps gradients{m_gradientX.data(), m_gradientY.data(),
-                                              m_nSourceWidth - 1};
-        doubler::RowDoubler rows(
-            source, gradients,
-            MakeSetup(m_nBorder, m_nTop, m_nLeft, m_nWidth, m_nHeight, m_byMode, m_nSharpness,
-                      m_nNoise, m_nBandFrom, m_nBandTo,
-                      {m_nFlatThreshold, m_nEdgeThresholdLow, m_nEdgeThresholdHigh,
-                       m_nStrengthLimit}));
+        doubler::RowDoubler rows(PaddedSource(), Gradients(), Setup());
         rows.Double(outputRow / 2, outputRow / 2 + 1, m_output.data(), m_nOutputStride);
     } catch (const std::bad_alloc&) {
         m_nFirstRow = m_nLastRow = -1;

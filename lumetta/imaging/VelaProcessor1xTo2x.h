@@ -29,8 +29,10 @@ protected:
     ~CVelaProcessor_1x_To_2x() override = default;
 
 private:
-    // Checks and lazily computed gradients every processing step needs.
+    // Configuration, source and gradient maps (at least allocated) in place.
     bool ReadyToProcess();
+    doubler::DoublerSetup Setup() const;
+    doubler::GradientMaps Gradients() const;
     // Doubles every row of the region into the destination.
     bool DoubleAll(unsigned char* destination, int stride);
 
