@@ -25,7 +25,7 @@ constexpr Tap kPairTaps[kPairs][2] = {{TL, TC}, {TR, ML}, {C, MR}, {BL, BC}, {BR
 
 struct SimdTables {
     alignas(32) int32_t byClass[kSubPixelCount][kPairs][8];
-    int32_t smoothArea[kSubPixelCount][kPairs];
+    alignas(32) int32_t smoothArea[kSubPixelCount][kPairs][2][8];
     // Byte shuffles that interleave the blue, green and red values of 16
     // output pixels (8 left and 8 right sub-pixels per 128-bit lane) into
     // three 16-byte chunks of a row.
@@ -47,7 +47,12 @@ SimdTables BuildTables() {
             for (int cls = 0; cls < 8; ++cls) {
                 t.byClass[sub][pair][cls] = PairWeight((*KernelsOfClass(cls))[sub], pair);
             }
-            t.smoothArea[sub][pair] = PairWeight((*KernelsOfClass(kClassSmoothArea))[sub], pair);
+            for (int half = 0; half < 2; ++half) {
+                for (int lane = 0; lane < 8; ++lane) {
+                    t.smoothArea[sub][pair][half][lane] =
+                        PairWeight((*KernelsOfClass(kClassSmoothArea))[sub], pair);
+                }
+            }
         }
     }
     // Output byte n of a 48-byte run is channel n % 3 of output pixel n / 3;
@@ -225,28 +230,50 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
 
     for (int x = 0; x < count; x += 16) {
         const __m128i classBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + x));
-        const __m256i flat = _mm256_cvtepi8_epi16(
-            _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(static_cast<char>(kFlat))));
-        const __m128i ordered = _mm_shuffle_epi8(classBytes, unpackOrder);
-        const __m256i classLow = _mm256_cvtepu8_epi32(ordered);
-        const __m256i classHigh = _mm256_cvtepu8_epi32(_mm_srli_si128(ordered, 8));
-        const __m256i nine = _mm256_set1_epi32(kClassSmoothArea), seven = _mm256_set1_epi32(7);
-        const __m256i nineLow = _mm256_cmpeq_epi32(classLow, nine);
-        const __m256i nineHigh = _mm256_cmpeq_epi32(classHigh, nine);
-        const __m256i lookupLow = _mm256_and_si256(classLow, seven);
-        const __m256i lookupHigh = _mm256_and_si256(classHigh, seven);
-
-        __m256i weights[kSubPixelCount][kPairs][2];
-        for (int sub = 0; sub < kSubPixelCount; ++sub) {
-            for (int pair = 0; pair < kPairs; ++pair) {
-                const __m256i byClass = _mm256_load_si256(
-                    reinterpret_cast<const __m256i*>(tables.byClass[sub][pair]));
-                const __m256i smoothArea = _mm256_set1_epi32(tables.smoothArea[sub][pair]);
-                weights[sub][pair][0] = _mm256_blendv_epi8(
-                    _mm256_permutevar8x32_epi32(byClass, lookupLow), smoothArea, nineLow);
-                weights[sub][pair][1] = _mm256_blendv_epi8(
-                    _mm256_permutevar8x32_epi32(byClass, lookupHigh), smoothArea, nineHigh);
+        const __m128i flatBytes = _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(static_cast<char>(kFlat)));
+        if (_mm_movemask_epi8(flatBytes) == 0xFFFF) {
+            // A flat run: every block is its pixel, replicated.
+            __m256i centre[3];
+            for (int c = 0; c < 3; ++c) {
+                centre[c] = Load(mid.channel[c] + x + 1);
             }
+            StoreInterleaved(centre, centre, tables, top + 6 * x);
+            StoreInterleaved(centre, centre, tables, bottom + 6 * x);
+            continue;
+        }
+        const __m256i flat = _mm256_cvtepi8_epi16(flatBytes);
+
+        // Weights per lane for the pixels' classes; runs of the smooth class
+        // (by far the most frequent in photos) take them ready-made.
+        const __m256i* weights;
+        __m256i mixed[kSubPixelCount * kPairs * 2];
+        const __m128i smoothOrFlat = _mm_or_si128(
+            flatBytes, _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(kClassSmoothArea)));
+        if (_mm_movemask_epi8(smoothOrFlat) == 0xFFFF) {
+            weights = reinterpret_cast<const __m256i*>(tables.smoothArea);
+        } else {
+            const __m128i ordered = _mm_shuffle_epi8(classBytes, unpackOrder);
+            const __m256i classLow = _mm256_cvtepu8_epi32(ordered);
+            const __m256i classHigh = _mm256_cvtepu8_epi32(_mm_srli_si128(ordered, 8));
+            const __m256i nine = _mm256_set1_epi32(kClassSmoothArea), seven = _mm256_set1_epi32(7);
+            const __m256i nineLow = _mm256_cmpeq_epi32(classLow, nine);
+            const __m256i nineHigh = _mm256_cmpeq_epi32(classHigh, nine);
+            const __m256i lookupLow = _mm256_and_si256(classLow, seven);
+            const __m256i lookupHigh = _mm256_and_si256(classHigh, seven);
+            const __m256i* smoothArea = reinterpret_cast<const __m256i*>(tables.smoothArea);
+            for (int sub = 0; sub < kSubPixelCount; ++sub) {
+                for (int pair = 0; pair < kPairs; ++pair) {
+                    const int at = (sub * kPairs + pair) * 2;
+                    const __m256i byClass = _mm256_load_si256(
+                        reinterpret_cast<const __m256i*>(tables.byClass[sub][pair]));
+                    mixed[at] = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(byClass, lookupLow),
+                                                   smoothArea[at], nineLow);
+                    mixed[at + 1] = _mm256_blendv_epi8(
+                        _mm256_permutevar8x32_epi32(byClass, lookupHigh), smoothArea[at + 1],
+                        nineHigh);
+                }
+            }
+            weights = mixed;
         }
 
         // New values per sub-pixel and channel, before limiting.
@@ -268,11 +295,12 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                 pairs[pair][1] = _mm256_unpackhi_epi16(first, second);
             }
             for (int sub = 0; sub < kSubPixelCount; ++sub) {
-                __m256i low = _mm256_madd_epi16(pairs[0][0], weights[sub][0][0]);
-                __m256i high = _mm256_madd_epi16(pairs[0][1], weights[sub][0][1]);
+                const __m256i* w = weights + sub * kPairs * 2;
+                __m256i low = _mm256_madd_epi16(pairs[0][0], w[0]);
+                __m256i high = _mm256_madd_epi16(pairs[0][1], w[1]);
                 for (int pair = 1; pair < kPairs; ++pair) {
-                    low = _mm256_add_epi32(low, _mm256_madd_epi16(pairs[pair][0], weights[sub][pair][0]));
-                    high = _mm256_add_epi32(high, _mm256_madd_epi16(pairs[pair][1], weights[sub][pair][1]));
+                    low = _mm256_add_epi32(low, _mm256_madd_epi16(pairs[pair][0], w[2 * pair]));
+                    high = _mm256_add_epi32(high, _mm256_madd_epi16(pairs[pair][1], w[2 * pair + 1]));
                 }
                 const __m256i v =
                     _mm256_packs_epi32(_mm256_srai_epi32(low, 8), _mm256_srai_epi32(high, 8));
