@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/VelaFactory.h"
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
@@ -98,7 +99,7 @@ bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSiz
     const long long paddedWidth = static_cast<long long>(width) + 2 * border;
     const long long paddedHeight = static_cast<long long>(height) + 2 * border;
     const int paddedStride = PaddedStride(paddedWidth);
-    std::vector<unsigned char> padded;
+    vela::core::Buffer<unsigned char> padded;
     try {
         padded.resize(static_cast<size_t>(paddedStride) * paddedHeight);
     } catch (const std::bad_alloc&) {

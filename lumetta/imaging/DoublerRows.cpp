@@ -12,13 +12,16 @@ void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy, 
     const int cells = source.width - 1;
     // Luminance estimate (green + red) / 2 of the two pixel rows of a cell
     // row; the lower row becomes the next upper one.
-    std::vector<int16_t> luminance(2 * static_cast<size_t>(source.width));
-    int16_t* upper = luminance.data();
+    Buffer<int16_t> rows(4 * static_cast<size_t>(source.width));
+    int16_t* upper = rows.data();
     int16_t* lower = upper + source.width;
-    auto readRow = [&source](int y, int16_t* out) {
-        const uint8_t* pixel = source.bytes + static_cast<size_t>(y) * source.stride;
-        for (int x = 0; x < source.width; ++x, pixel += 3) {
-            out[x] = static_cast<int16_t>((pixel[1] + pixel[2]) >> 1);
+    int16_t* green = lower + source.width;
+    int16_t* red = green + source.width;
+    auto readRow = [&](int y, int16_t* out) {
+        SplitPixels(source.bytes + static_cast<size_t>(y) * source.stride, source.width, nullptr,
+                    green, red, nullptr);
+        for (int x = 0; x < source.width; ++x) {
+            out[x] = static_cast<int16_t>((green[x] + red[x]) >> 1);
         }
     };
     readRow(firstRow, upper);
@@ -57,16 +60,8 @@ const int16_t* RowDoubler::Planes(int paddedRow) {
         planeRows_[slot] = paddedRow;
         const uint8_t* pixel = source_.bytes + static_cast<size_t>(paddedRow) * source_.stride +
                                3 * static_cast<size_t>(setup_.left + setup_.border - 1);
-        int16_t* blue = planes;
-        int16_t* green = blue + planeWidth_;
-        int16_t* red = green + planeWidth_;
-        int16_t* low = red + planeWidth_;
-        for (int i = 0; i < setup_.width + 2; ++i, pixel += 3) {
-            blue[i] = pixel[0];
-            green[i] = pixel[1];
-            red[i] = pixel[2];
-            low[i] = std::min({pixel[0], pixel[1], pixel[2]});
-        }
+        SplitPixels(pixel, setup_.width + 2, planes, planes + planeWidth_,
+                    planes + 2 * planeWidth_, planes + 3 * planeWidth_);
     }
     return planes;
 }

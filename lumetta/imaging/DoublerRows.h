@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/DoublerBlock.h"
 
 // Doubles a run of source rows: every source row becomes a pair of output
@@ -67,7 +68,7 @@ private:
     NoiseSource noise_;
     // Three rows of planes (blue, green, red, smallest), reused in turn.
     int planeWidth_ = 0;
-    std::vector<int16_t> planes_;
+    Buffer<int16_t> planes_;
     int planeRows_[3] = {-1, -1, -1};
 };
 

@@ -1,5 +1,7 @@
 #include "lumetta/imaging/DoublerSimd.h"
 
+#include <algorithm>
+
 #include "lumetta/imaging/DoublerBlock.h"
 #include "lumetta/imaging/DoublerTables.h"
 
@@ -30,6 +32,9 @@ struct SimdTables {
     // output pixels (8 left and 8 right sub-pixels per 128-bit lane) into
     // three 16-byte chunks of a row.
     alignas(32) int8_t interleave[3][3][32];
+    // The reverse: byte shuffles that gather one channel of 16 pixels from
+    // each of the three 16-byte chunks they occupy.
+    alignas(16) int8_t deinterleave[3][3][16];
     uint8_t directions[33 * 33];
 };
 
@@ -67,6 +72,15 @@ SimdTables BuildTables() {
                     n % 3 == channel ? static_cast<int8_t>((p % 2) * 8 + p / 2) : int8_t{-128};
                 t.interleave[chunk][channel][i] = index;
                 t.interleave[chunk][channel][i + 16] = index;
+            }
+        }
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+        for (int chunk = 0; chunk < 3; ++chunk) {
+            for (int i = 0; i < 16; ++i) {
+                const int n = 3 * i + channel;
+                t.deinterleave[channel][chunk][i] =
+                    n / 16 == chunk ? static_cast<int8_t>(n % 16) : int8_t{-128};
             }
         }
     }
@@ -189,6 +203,39 @@ AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, 
                          _mm_packus_epi16(_mm256_castsi256_si128(cls),
                                           _mm256_extracti128_si256(cls, 1)));
     }
+}
+
+AVX2_FUNCTION int SplitPixelsAvx2(const uint8_t* pixels, int count, int16_t* blue,
+                                   int16_t* green, int16_t* red, int16_t* low) {
+    const SimdTables& tables = Tables();
+    int16_t* planes[3] = {blue, green, red};
+    int x = 0;
+    for (; x + 16 <= count; x += 16, pixels += 48) {
+        const __m128i chunks[3] = {
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 32))};
+        __m128i channels[3];
+        for (int c = 0; c < 3; ++c) {
+            channels[c] = _mm_setzero_si128();
+            for (int chunk = 0; chunk < 3; ++chunk) {
+                const __m128i order = _mm_load_si128(
+                    reinterpret_cast<const __m128i*>(tables.deinterleave[c][chunk]));
+                channels[c] = _mm_or_si128(channels[c], _mm_shuffle_epi8(chunks[chunk], order));
+            }
+            if (planes[c] != nullptr) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(planes[c] + x),
+                                    _mm256_cvtepu8_epi16(channels[c]));
+            }
+        }
+        if (low != nullptr) {
+            const __m128i smallest =
+                _mm_min_epu8(channels[0], _mm_min_epu8(channels[1], channels[2]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(low + x),
+                                _mm256_cvtepu8_epi16(smallest));
+        }
+    }
+    return x;
 }
 
 // Writes 16 pixels' left and right sub-pixels (16-bit, one vector per
@@ -357,6 +404,11 @@ bool SimdAvailable() {
     return available;
 }
 
+static int SplitPixelsVector(const uint8_t* pixels, int count, int16_t* blue, int16_t* green,
+                             int16_t* red, int16_t* low) {
+    return SimdAvailable() ? SplitPixelsAvx2(pixels, count, blue, green, red, low) : 0;
+}
+
 void ClassifyRowSimd(const CellRows& cells, int count, int flatness, int edgeHigh,
                      uint8_t* classes) {
     ClassifyAvx2(cells, count, flatness, edgeHigh, classes);
@@ -374,11 +426,35 @@ bool SimdAvailable() {
     return false;
 }
 
+static int SplitPixelsVector(const uint8_t*, int, int16_t*, int16_t*, int16_t*, int16_t*) {
+    return 0;
+}
+
 void ClassifyRowSimd(const CellRows&, int, int, int, uint8_t*) {}
 
 void DoubleBlocksSimd(const PlaneRow&, const PlaneRow&, const PlaneRow&, const uint8_t*, int, int,
                       uint8_t*, uint8_t*) {}
 
 #endif
+
+void SplitPixels(const uint8_t* pixels, int count, int16_t* blue, int16_t* green, int16_t* red,
+                 int16_t* low) {
+    const int done = SplitPixelsVector(pixels, count, blue, green, red, low);
+    pixels += 3 * done;
+    for (int x = done; x < count; ++x, pixels += 3) {
+        if (blue != nullptr) {
+            blue[x] = pixels[0];
+        }
+        if (green != nullptr) {
+            green[x] = pixels[1];
+        }
+        if (red != nullptr) {
+            red[x] = pixels[2];
+        }
+        if (low != nullptr) {
+            low[x] = std::min({pixels[0], pixels[1], pixels[2]});
+        }
+    }
+}
 
 }  // namespace vela::core::doubler

@@ -30,6 +30,12 @@ struct PlaneRow {
     const int16_t* low;
 };
 
+// Splits `count` BGR pixels into 16-bit planes of blue, green, red and the
+// smallest of the three (any of them may be nullptr). Works on any CPU; the
+// vector path is used where available.
+void SplitPixels(const uint8_t* pixels, int count, int16_t* blue, int16_t* green, int16_t* red,
+                 int16_t* low);
+
 // Output blocks of `count` pixels (a multiple of 16) into two output rows.
 void DoubleBlocksSimd(const PlaneRow& above, const PlaneRow& mid, const PlaneRow& below,
                       const uint8_t* classes, int count, int sharpness, uint8_t* top,

@@ -63,8 +63,8 @@ void CVelaProcessor::Destroy(bool freeMemory) {
     Reset();
     if (freeMemory) {
         std::vector<uint8_t>().swap(m_output);
-        std::vector<int16_t>().swap(m_gradientX);
-        std::vector<int16_t>().swap(m_gradientY);
+        Buffer<int16_t>().swap(m_gradientX);
+        Buffer<int16_t>().swap(m_gradientY);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/DoublerRows.h"
 #include "lumetta/imaging/VelaApi.h"
 
@@ -72,8 +73,8 @@ protected:
     int m_nSourceHeight = 0;
     int m_nSourceStride = 0;
     const uint8_t* m_pSource = nullptr;
-    std::vector<int16_t> m_gradientX;
-    std::vector<int16_t> m_gradientY;
+    Buffer<int16_t> m_gradientX;
+    Buffer<int16_t> m_gradientY;
     bool m_bGradientsReady = false;
 };
 
