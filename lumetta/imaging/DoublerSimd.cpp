@@ -28,6 +28,10 @@ constexpr Tap kPairTaps[kPairs][2] = {{TL, TC}, {TR, ML}, {C, MR}, {BL, BC}, {BR
 struct SimdTables {
     alignas(32) int32_t byClass[kSubPixelCount][kPairs][8];
     alignas(32) int32_t smoothArea[kSubPixelCount][kPairs][2][8];
+    int16_t smoothAreaTaps[kSubPixelCount][kTapCount];
+    // Rows of the top-left smoothing kernel: its own row, the middle row
+    // and the far row, each left to right.
+    int16_t smoothRows[3][3];
     // Byte shuffles that interleave the blue, green and red values of 16
     // output pixels (8 left and 8 right sub-pixels per 128-bit lane) into
     // three 16-byte chunks of a row.
@@ -58,6 +62,16 @@ SimdTables BuildTables() {
                         PairWeight((*KernelsOfClass(kClassSmoothArea))[sub], pair);
                 }
             }
+        }
+    }
+    for (int sub = 0; sub < kSubPixelCount; ++sub) {
+        for (int tap = 0; tap < kTapCount; ++tap) {
+            t.smoothAreaTaps[sub][tap] = (*KernelsOfClass(kClassSmoothArea))[sub][tap];
+        }
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            t.smoothRows[row][column] = SmoothKernels()[kTopLeft][3 * row + column];
         }
     }
     // Output byte n of a 48-byte run is channel n % 3 of output pixel n / 3;
@@ -264,11 +278,86 @@ AVX2_FUNCTION inline void StoreInterleaved(const __m256i* left, const __m256i* r
     }
 }
 
+// Class kernels of mixed classes: pairs of taps times per-lane pairs of
+// weights, summed in 32 bits.
+AVX2_FUNCTION inline void MixedClassValues(const __m256i* taps, const __m256i* weights,
+                                           __m256i* values) {
+    __m256i pairs[kPairs][2];
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const __m256i first = taps[kPairTaps[pair][0]];
+        const __m256i second =
+            kPairTaps[pair][1] == kTapCount ? _mm256_setzero_si256() : taps[kPairTaps[pair][1]];
+        pairs[pair][0] = _mm256_unpacklo_epi16(first, second);
+        pairs[pair][1] = _mm256_unpackhi_epi16(first, second);
+    }
+    for (int sub = 0; sub < kSubPixelCount; ++sub) {
+        const __m256i* w = weights + sub * kPairs * 2;
+        __m256i low = _mm256_madd_epi16(pairs[0][0], w[0]);
+        __m256i high = _mm256_madd_epi16(pairs[0][1], w[1]);
+        for (int pair = 1; pair < kPairs; ++pair) {
+            low = _mm256_add_epi32(low, _mm256_madd_epi16(pairs[pair][0], w[2 * pair]));
+            high = _mm256_add_epi32(high, _mm256_madd_epi16(pairs[pair][1], w[2 * pair + 1]));
+        }
+        values[sub] = _mm256_packs_epi32(_mm256_srai_epi32(low, 8), _mm256_srai_epi32(high, 8));
+    }
+}
+
+// The smooth class in 16 bits: its centre weight is 256 - 8, so the value
+// is C + ((sum of the other taps - 8 C) >> 8), and that sum stays within
+// 16 bits.
+AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables& tables,
+                                           __m256i* values) {
+    const __m256i centre = taps[C];
+    const __m256i start = _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_slli_epi16(centre, 3));
+    for (int sub = 0; sub < kSubPixelCount; ++sub) {
+        __m256i sum = start;
+        for (int t = 0; t < kTapCount; ++t) {
+            if (t != C && tables.smoothAreaTaps[sub][t] != 0) {
+                sum = _mm256_add_epi16(
+                    sum, _mm256_mullo_epi16(taps[t], _mm256_set1_epi16(tables.smoothAreaTaps[sub][t])));
+            }
+        }
+        values[sub] = _mm256_add_epi16(centre, _mm256_srai_epi16(sum, 8));
+    }
+}
+
+AVX2_FUNCTION inline __m256i RowFilter(__m256i left, __m256i centre, __m256i right,
+                                    const int16_t* w) {
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_set1_epi16(w[0])),
+                                             _mm256_mullo_epi16(centre, _mm256_set1_epi16(w[1]))),
+                            _mm256_mullo_epi16(right, _mm256_set1_epi16(w[2])));
+}
+
+// The smoothing kernels blended in by the sharpness. Their weights are
+// positive and sum to 256, so the sums fit 16 unsigned bits exactly. Each
+// kernel is three row filters, and the four kernels are mirror images of
+// each other, so ten row filters serve all four.
+AVX2_FUNCTION inline void SmoothingValues(const __m256i* taps, const SimdTables& tables,
+                                          __m256i* values) {
+    const int16_t* near = tables.smoothRows[0];  // the row of the sub-pixel's own side
+    const int16_t* middle = tables.smoothRows[1];
+    const int16_t* far = tables.smoothRows[2];
+    const __m256i middleLeft = RowFilter(taps[ML], taps[C], taps[MR], middle);
+    const __m256i middleRight = RowFilter(taps[MR], taps[C], taps[ML], middle);
+    const __m256i sums[kSubPixelCount] = {
+        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], near), middleLeft),
+                         RowFilter(taps[BL], taps[BC], taps[BR], far)),
+        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], near), middleRight),
+                         RowFilter(taps[BR], taps[BC], taps[BL], far)),
+        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], far), middleLeft),
+                         RowFilter(taps[BL], taps[BC], taps[BR], near)),
+        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], far), middleRight),
+                         RowFilter(taps[BR], taps[BC], taps[BL], near)),
+    };
+    for (int sub = 0; sub < kSubPixelCount; ++sub) {
+        values[sub] = _mm256_srli_epi16(sums[sub], 8);
+    }
+}
+
 AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                                     const PlaneRow& below, const uint8_t* classes, int count,
                                     int sharpness, uint8_t* top, uint8_t* bottom) {
     const SimdTables& tables = Tables();
-    const KernelSet& smoothKernels = SmoothKernels();
     const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(16 - sharpness));
     const __m256i blend = _mm256_set1_epi16(static_cast<int16_t>(sharpness));
     // Class bytes in the lane order of the 16-bit unpack instructions:
@@ -291,13 +380,13 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
         const __m256i flat = _mm256_cvtepi8_epi16(flatBytes);
 
         // Weights per lane for the pixels' classes; runs of the smooth class
-        // (by far the most frequent in photos) take them ready-made.
+        // (by far the most frequent in photos) take a shorter path.
         const __m256i* weights;
         __m256i mixed[kSubPixelCount * kPairs * 2];
         const __m128i smoothOrFlat = _mm_or_si128(
             flatBytes, _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(kClassSmoothArea)));
         if (_mm_movemask_epi8(smoothOrFlat) == 0xFFFF) {
-            weights = reinterpret_cast<const __m256i*>(tables.smoothArea);
+            weights = nullptr;
         } else {
             const __m128i ordered = _mm_shuffle_epi8(classBytes, unpackOrder);
             const __m256i classLow = _mm256_cvtepu8_epi32(ordered);
@@ -332,35 +421,17 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                 Load(mid.channel[c] + x + 1), Load(mid.channel[c] + x + 2),
                 Load(below.channel[c] + x), Load(below.channel[c] + x + 1),
                 Load(below.channel[c] + x + 2)};
-            __m256i pairs[kPairs][2];
-            for (int pair = 0; pair < kPairs; ++pair) {
-                const __m256i first = taps[kPairTaps[pair][0]];
-                const __m256i second = kPairTaps[pair][1] == kTapCount
-                                           ? _mm256_setzero_si256()
-                                           : taps[kPairTaps[pair][1]];
-                pairs[pair][0] = _mm256_unpacklo_epi16(first, second);
-                pairs[pair][1] = _mm256_unpackhi_epi16(first, second);
+            __m256i v[kSubPixelCount], s[kSubPixelCount];
+            if (weights == nullptr) {
+                SmoothAreaValues(taps, tables, v);
+            } else {
+                MixedClassValues(taps, weights, v);
             }
+            SmoothingValues(taps, tables, s);
             for (int sub = 0; sub < kSubPixelCount; ++sub) {
-                const __m256i* w = weights + sub * kPairs * 2;
-                __m256i low = _mm256_madd_epi16(pairs[0][0], w[0]);
-                __m256i high = _mm256_madd_epi16(pairs[0][1], w[1]);
-                for (int pair = 1; pair < kPairs; ++pair) {
-                    low = _mm256_add_epi32(low, _mm256_madd_epi16(pairs[pair][0], w[2 * pair]));
-                    high = _mm256_add_epi32(high, _mm256_madd_epi16(pairs[pair][1], w[2 * pair + 1]));
-                }
-                const __m256i v =
-                    _mm256_packs_epi32(_mm256_srai_epi32(low, 8), _mm256_srai_epi32(high, 8));
-                // The smoothing kernel has positive weights summing to 256,
-                // so its sum fits 16 unsigned bits exactly.
-                __m256i s = _mm256_setzero_si256();
-                for (int t = 0; t < kTapCount; ++t) {
-                    s = _mm256_add_epi16(
-                        s, _mm256_mullo_epi16(taps[t], _mm256_set1_epi16(smoothKernels[sub][t])));
-                }
-                s = _mm256_srli_epi16(s, 8);
                 value[sub][c] = _mm256_srai_epi16(
-                    _mm256_add_epi16(_mm256_mullo_epi16(v, keep), _mm256_mullo_epi16(s, blend)),
+                    _mm256_add_epi16(_mm256_mullo_epi16(v[sub], keep),
+                                     _mm256_mullo_epi16(s[sub], blend)),
                     4);
             }
         }
