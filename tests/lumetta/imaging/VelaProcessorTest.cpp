@@ -6,6 +6,7 @@
 
 #include "ReferenceDoubler.h"
 #include "TestPictures.h"
+#include "lumetta/imaging/DoublerRows.h"
 #include "lumetta/imaging/VelaFactory.h"
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
@@ -253,6 +254,46 @@ TEST(Processing, NothingWithoutConfigurationOrSource) {
     EXPECT_NE(processor->ProcessAll(), nullptr);
     processor->Destroy(false);
     EXPECT_EQ(processor->ProcessAll(), nullptr);
+}
+
+TEST(Processing, EverySharpnessMatchesTheReference) {
+    const reference::Picture source = testpictures::Photograph(83, 41);
+    const reference::Picture padded = Padded(source);
+    for (int sharpness : {0, 1, 4, 7, 10}) {
+        ProcessorPtr processor = MakeDoubler();
+        ASSERT_TRUE(processor->Init(1, 0, 0, 0, 83, 41, 0, sharpness, 0, 0, 0));
+        ASSERT_TRUE(SetSource(*processor, padded));
+        const unsigned char* out = processor->ProcessAll();
+        ASSERT_NE(out, nullptr);
+        const reference::Picture expected = reference::Double(source, sharpness);
+        EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out)) << sharpness;
+    }
+}
+
+TEST(Processing, PortableAndVectorRowsAgree) {
+    // The portable rows are what a CPU without vector support runs; here
+    // they are compared with the reference directly.
+    using namespace vela::core::doubler;
+    for (const reference::Picture& source :
+         {testpictures::Photograph(70, 36), testpictures::Random(37, 20, 9),
+          testpictures::HardEdge(48, 40, 75)}) {
+        const reference::Picture padded = Padded(source);
+        const PaddedPicture picture{padded.bytes.data(), padded.width, padded.height,
+                                    padded.stride};
+        std::vector<int16_t> gx((padded.width - 1) * (padded.height - 1)), gy(gx.size());
+        ComputeGradientMaps(picture, gx.data(), gy.data(), 0, padded.height - 1);
+        DoublerSetup setup;
+        setup.width = source.width;
+        setup.height = source.height;
+        setup.bandEnd = source.width;
+        setup.sharpness = 4;
+        setup.thresholds = {4, 12, 24, 180};
+        setup.allowSimd = false;
+        reference::Picture out = reference::MakePicture(2 * source.width, 2 * source.height);
+        RowDoubler(picture, {gx.data(), gy.data(), padded.width - 1}, setup)
+            .Double(0, source.height, out.bytes.data(), out.stride);
+        EXPECT_EQ(out.bytes, reference::Double(source).bytes) << source.width;
+    }
 }
 
 }  // namespace
