@@ -56,6 +56,7 @@ bool CVelaProcessor::Init(int inputExponent, int outputExponent, int top, int le
     m_output.clear();
     m_nFirstRow = m_nLastRow = -1;
     m_bConfigured = true;
+    ++m_nGeneration;
     return true;
 }
 
@@ -96,6 +97,7 @@ bool CVelaProcessor::SetSource(int width, int height, int stride, const unsigned
     m_pSource = bytes;
     m_bGradientsReady = false;
     m_nFirstRow = m_nLastRow = -1;
+    ++m_nGeneration;
     return true;
 }
 
@@ -171,6 +173,7 @@ void CVelaProcessor::Reset() {
     m_gradientX.clear();
     m_gradientY.clear();
     m_bGradientsReady = false;
+    ++m_nGeneration;
 }
 
 int CVelaProcessor::OwnStride() const {

@@ -76,6 +76,9 @@ protected:
     Buffer<int16_t> m_gradientX;
     Buffer<int16_t> m_gradientY;
     bool m_bGradientsReady = false;
+    // Counts changes of configuration and source, so that derived
+    // processors know when state they keep for them is stale.
+    unsigned m_nGeneration = 0;
 };
 
 }  // namespace vela::core::processor

@@ -60,6 +60,7 @@ bool CVelaProcessor_1x_To_2x::Validate() const {
 
 void CVelaProcessor_1x_To_2x::Reset() {
     CVelaProcessor::Reset();
+    m_pRowPairs.reset();
     m_nFlatThreshold = m_nEdgeThresholdLow = m_nEdgeThresholdHigh = m_nStrengthLimit = 0;
     m_bDoubled = false;
 }
@@ -167,8 +168,11 @@ bool CVelaProcessor_1x_To_2x::ProcessRowPair(int outputRow) {
     }
     try {
         m_output.resize(static_cast<size_t>(2) * m_nOutputStride);
-        doubler::RowDoubler rows(PaddedSource(), Gradients(), Setup());
-        rows.Double(outputRow / 2, outputRow / 2 + 1, m_output.data(), m_nOutputStride);
+        if (!m_pRowPairs || m_nRowPairsGeneration != m_nGeneration) {
+            m_pRowPairs = std::make_unique<doubler::RowDoubler>(PaddedSource(), Gradients(), Setup());
+            m_nRowPairsGeneration = m_nGeneration;
+        }
+        m_pRowPairs->Double(outputRow / 2, outputRow / 2 + 1, m_output.data(), m_nOutputStride);
     } catch (const std::bad_alloc&) {
         m_nFirstRow = m_nLastRow = -1;
         return false;

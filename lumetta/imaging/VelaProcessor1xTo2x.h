@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "lumetta/imaging/VelaProcessor.h"
 
 namespace vela::core::processor {
@@ -42,6 +44,10 @@ private:
     int m_nStrengthLimit = 0;
     bool m_bDoubled = false;
     int m_nThreads = 1;
+    // Kept from one ProcessRowPair to the next while configuration and
+    // source stay the same.
+    std::unique_ptr<doubler::RowDoubler> m_pRowPairs;
+    unsigned m_nRowPairsGeneration = 0;
 };
 
 }  // namespace vela::core::processor
