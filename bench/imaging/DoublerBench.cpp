@@ -53,11 +53,11 @@ void OpenCvResize(benchmark::State& state, int interpolation) {
 
 void Register() {
     // Wall-clock time throughout: the two-thread run is judged by it.
-    for (auto* b : {benchmark::RegisterBenchmark("Doubler/1thread", OurDoubler, 1),
-                    benchmark::RegisterBenchmark("Doubler/2threads", OurDoubler, 2),
-                    benchmark::RegisterBenchmark("OpenCV/cubic", OpenCvResize, cv::INTER_CUBIC),
-                    benchmark::RegisterBenchmark("OpenCV/lanczos4", OpenCvResize,
-                                                 cv::INTER_LANCZOS4)}) {
+    for (auto* b :
+         {benchmark::RegisterBenchmark("Doubler/1thread", OurDoubler, 1),
+          benchmark::RegisterBenchmark("Doubler/2threads", OurDoubler, 2),
+          benchmark::RegisterBenchmark("OpenCV/cubic", OpenCvResize, cv::INTER_CUBIC),
+          benchmark::RegisterBenchmark("OpenCV/lanczos4", OpenCvResize, cv::INTER_LANCZOS4)}) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
     }
 }
@@ -83,8 +83,8 @@ public:
 
 // On a machine shared with other work the CPU time of single-threaded runs
 // is the steadier measure; runs on several threads are judged by the clock.
-void PrintRatio(const RatioReporter& reporter, const std::string& a, const std::string& b,
-                bool cpu, const char* goal) {
+void PrintRatio(const RatioReporter& reporter, const std::string& a, const std::string& b, bool cpu,
+                const char* goal) {
     const auto x = reporter.times.find(a), y = reporter.times.find(b);
     if (x == reporter.times.end() || y == reporter.times.end()) {
         return;

@@ -14,13 +14,6 @@ namespace {
 using vela::api::_factory::IFactory;
 using vela::api::processor::IVelaProcessor;
 
-struct ReleaseObject {
-    template <typename T>
-    void operator()(T* object) const {
-        object->Release();
-    }
-};
-
 int PaddedStride(long long width) {
     return static_cast<int>((width * 3 + 3) & ~3LL);
 }
@@ -52,8 +45,8 @@ void BuildPaddedCopy(int width, int height, int stride, const unsigned char* sou
 }  // namespace
 
 bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
-                   const unsigned char* source, int outputWidth, int outputHeight,
-                   int outputStride, int outputSize, unsigned char* output) {
+                   const unsigned char* source, int outputWidth, int outputHeight, int outputStride,
+                   int outputSize, unsigned char* output) {
     // One thread: a photo is doubled while the camera keeps running, and a
     // burst saves photos from a worker of its own.
     return DoublePictureInBands(width, height, sourceStride, sourceSize, source, outputWidth,
@@ -83,12 +76,12 @@ bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSiz
         return false;
     }
 
-    std::unique_ptr<IFactory, ReleaseObject> factory(new (std::nothrow)
-                                                         vela::core::_factory::CFactory());
+    std::unique_ptr<IFactory, vela::api::ReleaseDeleter> factory(
+        new (std::nothrow) vela::core::_factory::CFactory());
     if (!factory) {
         return false;
     }
-    std::unique_ptr<IVelaProcessor, ReleaseObject> processor(factory->Create(1, 2));
+    std::unique_ptr<IVelaProcessor, vela::api::ReleaseDeleter> processor(factory->Create(1, 2));
     if (!processor || !processor->Init(1, 0, 0, 0, width, height, 0, 4, 0, 0, 0)) {
         return false;
     }

@@ -60,8 +60,8 @@ const int16_t* RowDoubler::Planes(int paddedRow) {
         planeRows_[slot] = paddedRow;
         const uint8_t* pixel = source_.bytes + static_cast<size_t>(paddedRow) * source_.stride +
                                3 * static_cast<size_t>(setup_.left + setup_.border - 1);
-        SplitPixels(pixel, setup_.width + 2, planes, planes + planeWidth_,
-                    planes + 2 * planeWidth_, planes + 3 * planeWidth_);
+        SplitPixels(pixel, setup_.width + 2, planes, planes + planeWidth_, planes + 2 * planeWidth_,
+                    planes + 3 * planeWidth_);
     }
     return planes;
 }
@@ -76,10 +76,9 @@ void RowDoubler::ClassifyRow(int row) {
     int x = 0;
     if (simd_) {
         x = setup_.width / 16 * 16;
-        const CellRows cells{gradients_.gx + upperCells + firstCell,
-                             gradients_.gy + upperCells + firstCell,
-                             gradients_.gx + lowerCells + firstCell,
-                             gradients_.gy + lowerCells + firstCell};
+        const CellRows cells{
+            gradients_.gx + upperCells + firstCell, gradients_.gy + upperCells + firstCell,
+            gradients_.gx + lowerCells + firstCell, gradients_.gy + lowerCells + firstCell};
         ClassifyRowSimd(cells, x, setup_.thresholds.flatness, setup_.thresholds.edgeHigh,
                         classes_.data());
     }
@@ -96,8 +95,7 @@ void RowDoubler::ClassifyRow(int row) {
     }
     // Outside the band the replicated blocks stay.
     std::fill(classes_.begin(), classes_.begin() + setup_.bandBegin, kFlat);
-    std::fill(classes_.begin() + std::max(setup_.bandBegin, setup_.bandEnd), classes_.end(),
-              kFlat);
+    std::fill(classes_.begin() + std::max(setup_.bandBegin, setup_.bandEnd), classes_.end(), kFlat);
 }
 
 void RowDoubler::DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,
@@ -132,9 +130,10 @@ void RowDoubler::Double(int firstRow, int endRow, uint8_t* output, int outputStr
                 return PlaneRow{{planes, planes + planeWidth_, planes + 2 * planeWidth_},
                                 planes + 3 * planeWidth_};
             };
-            const PlaneRow above = planeRow(py - 1), centre = planeRow(py), below = planeRow(py + 1);
-            DoubleBlocksSimd(above, centre, below, classes_.data(), vectorPixels,
-                             setup_.sharpness, top, bottom);
+            const PlaneRow above = planeRow(py - 1), centre = planeRow(py),
+                           below = planeRow(py + 1);
+            DoubleBlocksSimd(above, centre, below, classes_.data(), vectorPixels, setup_.sharpness,
+                             top, bottom);
         }
         DoublePixels(vectorPixels, setup_.width, mid - source_.stride, mid, mid + source_.stride,
                      top, bottom);

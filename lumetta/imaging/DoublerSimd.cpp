@@ -190,51 +190,51 @@ AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, 
         gx = _mm256_abs_epi16(gx);
         const __m256i below63 = _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(63), gx),
                                                  _mm256_cmpgt_epi16(_mm256_set1_epi16(63), gy));
-        const __m256i below127 =
-            _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(127), gx),
-                             _mm256_cmpgt_epi16(_mm256_set1_epi16(127), gy));
+        const __m256i below127 = _mm256_and_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(127), gx),
+                                                  _mm256_cmpgt_epi16(_mm256_set1_epi16(127), gy));
         gx = _mm256_blendv_epi8(_mm256_blendv_epi8(gx, _mm256_slli_epi16(gx, 1), below127),
                                 _mm256_slli_epi16(gx, 2), below63);
         gy = _mm256_blendv_epi8(_mm256_blendv_epi8(gy, _mm256_slli_epi16(gy, 1), below127),
                                 _mm256_slli_epi16(gy, 2), below63);
         const __m256i four = _mm256_set1_epi16(4), last = _mm256_set1_epi16(32);
-        const __m256i row = _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gy, four), 3), last);
+        const __m256i row =
+            _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gy, four), 3), last);
         const __m256i column =
             _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gx, four), 3), last);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(index),
-                           _mm256_add_epi16(_mm256_mullo_epi16(row, _mm256_set1_epi16(33)), column));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(index),
+            _mm256_add_epi16(_mm256_mullo_epi16(row, _mm256_set1_epi16(33)), column));
         // The one step without a vector instruction: the table look-up.
         for (int i = 0; i < 16; ++i) {
             looked[i] = tables.directions[index[i]];
         }
-        const __m256i value = _mm256_cvtepu8_epi16(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(looked)));
-        __m256i cls = _mm256_blendv_epi8(value, _mm256_sub_epi16(_mm256_set1_epi16(8), value),
-                                         isNegative);
+        const __m256i value =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(looked)));
+        __m256i cls =
+            _mm256_blendv_epi8(value, _mm256_sub_epi16(_mm256_set1_epi16(8), value), isNegative);
         cls = _mm256_blendv_epi8(cls, _mm256_set1_epi16(kClassSmoothArea), isSmooth);
         cls = _mm256_blendv_epi8(_mm256_set1_epi16(kFlat), cls, notFlat);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(classes + x),
-                         _mm_packus_epi16(_mm256_castsi256_si128(cls),
-                                          _mm256_extracti128_si256(cls, 1)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(classes + x),
+            _mm_packus_epi16(_mm256_castsi256_si128(cls), _mm256_extracti128_si256(cls, 1)));
     }
 }
 
-AVX2_FUNCTION int SplitPixelsAvx2(const uint8_t* pixels, int count, int16_t* blue,
-                                   int16_t* green, int16_t* red, int16_t* low) {
+AVX2_FUNCTION int SplitPixelsAvx2(const uint8_t* pixels, int count, int16_t* blue, int16_t* green,
+                                  int16_t* red, int16_t* low) {
     const SimdTables& tables = Tables();
     int16_t* planes[3] = {blue, green, red};
     int x = 0;
     for (; x + 16 <= count; x += 16, pixels += 48) {
-        const __m128i chunks[3] = {
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 32))};
+        const __m128i chunks[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 32))};
         __m128i channels[3];
         for (int c = 0; c < 3; ++c) {
             channels[c] = _mm_setzero_si128();
             for (int chunk = 0; chunk < 3; ++chunk) {
-                const __m128i order = _mm_load_si128(
-                    reinterpret_cast<const __m128i*>(tables.deinterleave[c][chunk]));
+                const __m128i order =
+                    _mm_load_si128(reinterpret_cast<const __m128i*>(tables.deinterleave[c][chunk]));
                 channels[c] = _mm_or_si128(channels[c], _mm_shuffle_epi8(chunks[chunk], order));
             }
             if (planes[c] != nullptr) {
@@ -314,7 +314,8 @@ AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables
         for (int t = 0; t < kTapCount; ++t) {
             if (t != C && tables.smoothAreaTaps[sub][t] != 0) {
                 sum = _mm256_add_epi16(
-                    sum, _mm256_mullo_epi16(taps[t], _mm256_set1_epi16(tables.smoothAreaTaps[sub][t])));
+                    sum,
+                    _mm256_mullo_epi16(taps[t], _mm256_set1_epi16(tables.smoothAreaTaps[sub][t])));
             }
         }
         values[sub] = _mm256_add_epi16(centre, _mm256_srai_epi16(sum, 8));
@@ -322,7 +323,7 @@ AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables
 }
 
 AVX2_FUNCTION inline __m256i RowFilter(__m256i left, __m256i centre, __m256i right,
-                                    const int16_t* w) {
+                                       const int16_t* w) {
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_set1_epi16(w[0])),
                                              _mm256_mullo_epi16(centre, _mm256_set1_epi16(w[1]))),
                             _mm256_mullo_epi16(right, _mm256_set1_epi16(w[2])));
@@ -340,14 +341,17 @@ AVX2_FUNCTION inline void SmoothingValues(const __m256i* taps, const SimdTables&
     const __m256i middleLeft = RowFilter(taps[ML], taps[C], taps[MR], middle);
     const __m256i middleRight = RowFilter(taps[MR], taps[C], taps[ML], middle);
     const __m256i sums[kSubPixelCount] = {
-        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], near), middleLeft),
-                         RowFilter(taps[BL], taps[BC], taps[BR], far)),
-        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], near), middleRight),
-                         RowFilter(taps[BR], taps[BC], taps[BL], far)),
+        _mm256_add_epi16(
+            _mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], near), middleLeft),
+            RowFilter(taps[BL], taps[BC], taps[BR], far)),
+        _mm256_add_epi16(
+            _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], near), middleRight),
+            RowFilter(taps[BR], taps[BC], taps[BL], far)),
         _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], far), middleLeft),
                          RowFilter(taps[BL], taps[BC], taps[BR], near)),
-        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], far), middleRight),
-                         RowFilter(taps[BR], taps[BC], taps[BL], near)),
+        _mm256_add_epi16(
+            _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], far), middleRight),
+            RowFilter(taps[BR], taps[BC], taps[BL], near)),
     };
     for (int sub = 0; sub < kSubPixelCount; ++sub) {
         values[sub] = _mm256_srli_epi16(sums[sub], 8);
@@ -366,7 +370,8 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
 
     for (int x = 0; x < count; x += 16) {
         const __m128i classBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + x));
-        const __m128i flatBytes = _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(static_cast<char>(kFlat)));
+        const __m128i flatBytes =
+            _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(static_cast<char>(kFlat)));
         if (_mm_movemask_epi8(flatBytes) == 0xFFFF) {
             // A flat run: every block is its pixel, replicated.
             __m256i centre[3];
@@ -383,8 +388,8 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
         // (by far the most frequent in photos) take a shorter path.
         const __m256i* weights;
         __m256i mixed[kSubPixelCount * kPairs * 2];
-        const __m128i smoothOrFlat = _mm_or_si128(
-            flatBytes, _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(kClassSmoothArea)));
+        const __m128i smoothOrFlat =
+            _mm_or_si128(flatBytes, _mm_cmpeq_epi8(classBytes, _mm_set1_epi8(kClassSmoothArea)));
         if (_mm_movemask_epi8(smoothOrFlat) == 0xFFFF) {
             weights = nullptr;
         } else {
@@ -404,9 +409,9 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                         reinterpret_cast<const __m256i*>(tables.byClass[sub][pair]));
                     mixed[at] = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(byClass, lookupLow),
                                                    smoothArea[at], nineLow);
-                    mixed[at + 1] = _mm256_blendv_epi8(
-                        _mm256_permutevar8x32_epi32(byClass, lookupHigh), smoothArea[at + 1],
-                        nineHigh);
+                    mixed[at + 1] =
+                        _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(byClass, lookupHigh),
+                                           smoothArea[at + 1], nineHigh);
                 }
             }
             weights = mixed;
@@ -416,10 +421,10 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
         __m256i value[kSubPixelCount][3];
         for (int c = 0; c < 3; ++c) {
             const __m256i taps[kTapCount] = {
-                Load(above.channel[c] + x), Load(above.channel[c] + x + 1),
+                Load(above.channel[c] + x),     Load(above.channel[c] + x + 1),
                 Load(above.channel[c] + x + 2), Load(mid.channel[c] + x),
-                Load(mid.channel[c] + x + 1), Load(mid.channel[c] + x + 2),
-                Load(below.channel[c] + x), Load(below.channel[c] + x + 1),
+                Load(mid.channel[c] + x + 1),   Load(mid.channel[c] + x + 2),
+                Load(below.channel[c] + x),     Load(below.channel[c] + x + 1),
                 Load(below.channel[c] + x + 2)};
             __m256i v[kSubPixelCount], s[kSubPixelCount];
             if (weights == nullptr) {
@@ -429,10 +434,10 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
             }
             SmoothingValues(taps, tables, s);
             for (int sub = 0; sub < kSubPixelCount; ++sub) {
-                value[sub][c] = _mm256_srai_epi16(
-                    _mm256_add_epi16(_mm256_mullo_epi16(v[sub], keep),
-                                     _mm256_mullo_epi16(s[sub], blend)),
-                    4);
+                value[sub][c] =
+                    _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v[sub], keep),
+                                                       _mm256_mullo_epi16(s[sub], blend)),
+                                      4);
             }
         }
 
@@ -444,8 +449,7 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
             const __m256i lowX = Load(mid.low + x + side);
             const __m256i lowY = Load(vertical.low + x + 1);
             const __m256i lowC = Load(mid.low + x + 1);
-            const __m256i newLow =
-                Min3(value[sub][0], value[sub][1], value[sub][2]);
+            const __m256i newLow = Min3(value[sub][0], value[sub][1], value[sub][2]);
             const __m256i low = Clamp(newLow, Min3(lowX, lowY, lowC), Max3(lowX, lowY, lowC));
             for (int c = 0; c < 3; ++c) {
                 const __m256i px = Load(mid.channel[c] + x + side);

@@ -26,7 +26,8 @@ bool CVelaProcessor::Init(int inputExponent, int outputExponent, int top, int le
         Reset();
         return false;
     }
-    const long long outputWidth = (static_cast<long long>(width) << inputExponent) >> outputExponent;
+    const long long outputWidth =
+        (static_cast<long long>(width) << inputExponent) >> outputExponent;
     const long long outputHeight =
         (static_cast<long long>(height) << inputExponent) >> outputExponent;
     if (width > kMaxSide || height > kMaxSide || outputWidth < 1 || outputHeight < 1 ||

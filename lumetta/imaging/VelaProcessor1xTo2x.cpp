@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -140,9 +140,8 @@ bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) 
         const int cellRows = m_nSourceHeight - 1;
         RunInBands(threads, [&](int i) {
             try {
-                doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(),
-                                             m_gradientY.data(), cellRows * i / threads,
-                                             cellRows * (i + 1) / threads);
+                doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
+                                             cellRows * i / threads, cellRows * (i + 1) / threads);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
@@ -162,14 +161,15 @@ bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) 
 }
 
 bool CVelaProcessor_1x_To_2x::ProcessRowPair(int outputRow) {
-    if (outputRow < 0 || outputRow % 2 != 0 || outputRow >= m_nOutputHeight ||
-        !ReadyToProcess() || (!m_bGradientsReady && !ComputeGradients())) {
+    if (outputRow < 0 || outputRow % 2 != 0 || outputRow >= m_nOutputHeight || !ReadyToProcess() ||
+        (!m_bGradientsReady && !ComputeGradients())) {
         return false;
     }
     try {
         m_output.resize(static_cast<size_t>(2) * m_nOutputStride);
         if (!m_pRowPairs || m_nRowPairsGeneration != m_nGeneration) {
-            m_pRowPairs = std::make_unique<doubler::RowDoubler>(PaddedSource(), Gradients(), Setup());
+            m_pRowPairs =
+                std::make_unique<doubler::RowDoubler>(PaddedSource(), Gradients(), Setup());
             m_nRowPairsGeneration = m_nGeneration;
         }
         m_pRowPairs->Double(outputRow / 2, outputRow / 2 + 1, m_output.data(), m_nOutputStride);

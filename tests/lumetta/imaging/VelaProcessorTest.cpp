@@ -15,13 +15,7 @@ namespace {
 using vela::api::processor::IVelaProcessor;
 using vela::core::processor::CVelaProcessor_1x_To_2x;
 
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const {
-        object->Release();
-    }
-};
-using ProcessorPtr = std::unique_ptr<CVelaProcessor_1x_To_2x, Releaser>;
+using ProcessorPtr = std::unique_ptr<CVelaProcessor_1x_To_2x, vela::api::ReleaseDeleter>;
 
 ProcessorPtr MakeDoubler() {
     return ProcessorPtr(new CVelaProcessor_1x_To_2x());
@@ -50,7 +44,7 @@ TEST(Factory, CreatesTheDoublerForTwiceTheScaleOnly) {
         int input, output;
         bool doubler;
     };
-    const Case cases[] = {{1, 2, true}, {2, 4, true},  {1, 1, false}, {2, 2, false},
+    const Case cases[] = {{1, 2, true},  {2, 4, true},  {1, 1, false}, {2, 2, false},
                           {2, 1, false}, {3, 7, false}, {0, 2, false}, {-1, -2, false}};
     auto* factory = new vela::core::_factory::CFactory();
     for (const Case& c : cases) {
@@ -87,8 +81,8 @@ TEST(Init, RejectsOutOfRangeParametersAndResets) {
     for (const Case& c : cases) {
         ProcessorPtr processor = MakeDoubler();
         ASSERT_TRUE(processor->Init(1, 0, 0, 0, 4, 4, 0, 4, 0, 0, 0));
-        EXPECT_FALSE(processor->Init(c.in, c.out, c.top, c.left, c.width, c.height, 0,
-                                     c.sharpness, c.noise, c.bandFrom, c.bandTo))
+        EXPECT_FALSE(processor->Init(c.in, c.out, c.top, c.left, c.width, c.height, 0, c.sharpness,
+                                     c.noise, c.bandFrom, c.bandTo))
             << c.what;
         EXPECT_FALSE(processor->Validate()) << c.what;
         EXPECT_EQ(processor->GetBorder(), 0) << c.what;
