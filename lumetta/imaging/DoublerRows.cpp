@@ -43,7 +43,7 @@ RowDoubler::RowDoubler(const PaddedPicture& source, const GradientMaps& gradient
     : source_(source),
       gradients_(gradients),
       setup_(setup),
-      simd_(setup.allowSimd && setup.mode == 0 && setup.noise == 0 && SimdAvailable()),
+      simd_(setup.allowSimd && setup.mode != 1 && setup.noise == 0 && SimdAvailable()),
       classes_(setup.width) {
     if (simd_) {
         // The column left and right of the region, and room for a full

@@ -28,10 +28,11 @@ constexpr Tap kPairTaps[kPairs][2] = {{TL, TC}, {TR, ML}, {C, MR}, {BL, BC}, {BR
 struct SimdTables {
     alignas(32) int32_t byClass[kSubPixelCount][kPairs][8];
     alignas(32) int32_t smoothArea[kSubPixelCount][kPairs][2][8];
-    int16_t smoothAreaTaps[kSubPixelCount][kTapCount];
-    // Rows of the top-left smoothing kernel: its own row, the middle row
-    // and the far row, each left to right.
-    int16_t smoothRows[3][3];
+    // Rows of the top-left kernels (its own row, the middle row, the far
+    // row, each left to right) of the smooth class, whose centre weight is
+    // kept as its difference to 256, and of the smoothing kernel.
+    int16_t smoothAreaRows[3][3];
+    int16_t smoothingRows[3][3];
     // Byte shuffles that interleave the blue, green and red values of 16
     // output pixels (8 left and 8 right sub-pixels per 128-bit lane) into
     // three 16-byte chunks of a row.
@@ -64,15 +65,11 @@ SimdTables BuildTables() {
             }
         }
     }
-    for (int sub = 0; sub < kSubPixelCount; ++sub) {
-        for (int tap = 0; tap < kTapCount; ++tap) {
-            t.smoothAreaTaps[sub][tap] = (*KernelsOfClass(kClassSmoothArea))[sub][tap];
-        }
-    }
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            t.smoothRows[row][column] = SmoothKernels()[kTopLeft][3 * row + column];
-        }
+    for (int tap = 0; tap < kTapCount; ++tap) {
+        const int smoothArea = (*KernelsOfClass(kClassSmoothArea))[kTopLeft][tap];
+        t.smoothAreaRows[tap / 3][tap % 3] =
+            static_cast<int16_t>(tap == C ? smoothArea - 256 : smoothArea);
+        t.smoothingRows[tap / 3][tap % 3] = SmoothKernels()[kTopLeft][tap];
     }
     // Output byte n of a 48-byte run is channel n % 3 of output pixel n / 3;
     // output pixel p is source pixel p / 2, left or right sub-pixel p % 2,
@@ -124,9 +121,26 @@ AVX2_FUNCTION inline __m256i Min3(__m256i a, __m256i b, __m256i c) {
     return _mm256_min_epi16(a, _mm256_min_epi16(b, c));
 }
 
-AVX2_FUNCTION inline __m256i Max3(__m256i a, __m256i b, __m256i c) {
-    return _mm256_max_epi16(a, _mm256_max_epi16(b, c));
-}
+// Smallest and largest of the three neighbours that limit each sub-pixel:
+// left or right, above or below, and the centre.
+struct NeighbourRanges {
+    AVX2_FUNCTION NeighbourRanges(__m256i l, __m256i r, __m256i u, __m256i d, __m256i c)
+        : left(l), right(r), up(u), down(d), centre(c) {
+        const __m256i upLow = _mm256_min_epi16(u, c), upHigh = _mm256_max_epi16(u, c);
+        const __m256i downLow = _mm256_min_epi16(d, c), downHigh = _mm256_max_epi16(d, c);
+        low[kTopLeft] = _mm256_min_epi16(upLow, l);
+        high[kTopLeft] = _mm256_max_epi16(upHigh, l);
+        low[kTopRight] = _mm256_min_epi16(upLow, r);
+        high[kTopRight] = _mm256_max_epi16(upHigh, r);
+        low[kBottomLeft] = _mm256_min_epi16(downLow, l);
+        high[kBottomLeft] = _mm256_max_epi16(downHigh, l);
+        low[kBottomRight] = _mm256_min_epi16(downLow, r);
+        high[kBottomRight] = _mm256_max_epi16(downHigh, r);
+    }
+    __m256i left, right, up, down, centre;
+    __m256i low[kSubPixelCount];
+    __m256i high[kSubPixelCount];
+};
 
 // Squared lengths of 16 vectors, as two halves of 32-bit values in the
 // lane order of the 16-bit unpack instructions.
@@ -302,26 +316,6 @@ AVX2_FUNCTION inline void MixedClassValues(const __m256i* taps, const __m256i* w
     }
 }
 
-// The smooth class in 16 bits: its centre weight is 256 - 8, so the value
-// is C + ((sum of the other taps - 8 C) >> 8), and that sum stays within
-// 16 bits.
-AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables& tables,
-                                           __m256i* values) {
-    const __m256i centre = taps[C];
-    const __m256i start = _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_slli_epi16(centre, 3));
-    for (int sub = 0; sub < kSubPixelCount; ++sub) {
-        __m256i sum = start;
-        for (int t = 0; t < kTapCount; ++t) {
-            if (t != C && tables.smoothAreaTaps[sub][t] != 0) {
-                sum = _mm256_add_epi16(
-                    sum,
-                    _mm256_mullo_epi16(taps[t], _mm256_set1_epi16(tables.smoothAreaTaps[sub][t])));
-            }
-        }
-        values[sub] = _mm256_add_epi16(centre, _mm256_srai_epi16(sum, 8));
-    }
-}
-
 AVX2_FUNCTION inline __m256i RowFilter(__m256i left, __m256i centre, __m256i right,
                                        const int16_t* w) {
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_set1_epi16(w[0])),
@@ -329,32 +323,48 @@ AVX2_FUNCTION inline __m256i RowFilter(__m256i left, __m256i centre, __m256i rig
                             _mm256_mullo_epi16(right, _mm256_set1_epi16(w[2])));
 }
 
-// The smoothing kernels blended in by the sharpness. Their weights are
-// positive and sum to 256, so the sums fit 16 unsigned bits exactly. Each
-// kernel is three row filters, and the four kernels are mirror images of
-// each other, so ten row filters serve all four.
-AVX2_FUNCTION inline void SmoothingValues(const __m256i* taps, const SimdTables& tables,
-                                          __m256i* values) {
-    const int16_t* near = tables.smoothRows[0];  // the row of the sub-pixel's own side
-    const int16_t* middle = tables.smoothRows[1];
-    const int16_t* far = tables.smoothRows[2];
+// Sums of a kernel whose four sub-pixel versions are mirror images of the
+// top-left one, given by its rows: ten row filters serve all four. The sums
+// are taken modulo 2^16, which is exact whenever the true sum fits 16 bits.
+AVX2_FUNCTION inline void MirroredKernelSums(const __m256i* taps, const int16_t (*rows)[3],
+                                             __m256i* sums) {
+    const int16_t* near = rows[0];  // the row on the sub-pixel's own side
+    const int16_t* middle = rows[1];
+    const int16_t* far = rows[2];
     const __m256i middleLeft = RowFilter(taps[ML], taps[C], taps[MR], middle);
     const __m256i middleRight = RowFilter(taps[MR], taps[C], taps[ML], middle);
-    const __m256i sums[kSubPixelCount] = {
-        _mm256_add_epi16(
-            _mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], near), middleLeft),
-            RowFilter(taps[BL], taps[BC], taps[BR], far)),
-        _mm256_add_epi16(
-            _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], near), middleRight),
-            RowFilter(taps[BR], taps[BC], taps[BL], far)),
-        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], far), middleLeft),
-                         RowFilter(taps[BL], taps[BC], taps[BR], near)),
-        _mm256_add_epi16(
-            _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], far), middleRight),
-            RowFilter(taps[BR], taps[BC], taps[BL], near)),
-    };
+    sums[kTopLeft] = _mm256_add_epi16(
+        _mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], near), middleLeft),
+        RowFilter(taps[BL], taps[BC], taps[BR], far));
+    sums[kTopRight] = _mm256_add_epi16(
+        _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], near), middleRight),
+        RowFilter(taps[BR], taps[BC], taps[BL], far));
+    sums[kBottomLeft] = _mm256_add_epi16(
+        _mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], far), middleLeft),
+        RowFilter(taps[BL], taps[BC], taps[BR], near));
+    sums[kBottomRight] = _mm256_add_epi16(
+        _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], far), middleRight),
+        RowFilter(taps[BR], taps[BC], taps[BL], near));
+}
+
+// The smooth class in 16 bits: with its centre weight written as 256 - 8,
+// the value is C + ((sum of the kernel with centre weight -8) >> 8), and
+// that sum lies within 16 bits.
+AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables& tables,
+                                           __m256i* values) {
+    MirroredKernelSums(taps, tables.smoothAreaRows, values);
     for (int sub = 0; sub < kSubPixelCount; ++sub) {
-        values[sub] = _mm256_srli_epi16(sums[sub], 8);
+        values[sub] = _mm256_add_epi16(taps[C], _mm256_srai_epi16(values[sub], 8));
+    }
+}
+
+// The smoothing kernels blended in by the sharpness. Their weights are
+// positive and sum to 256, so their sums fit 16 unsigned bits.
+AVX2_FUNCTION inline void SmoothingValues(const __m256i* taps, const SimdTables& tables,
+                                          __m256i* values) {
+    MirroredKernelSums(taps, tables.smoothingRows, values);
+    for (int sub = 0; sub < kSubPixelCount; ++sub) {
+        values[sub] = _mm256_srli_epi16(values[sub], 8);
     }
 }
 
@@ -441,30 +451,36 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
             }
         }
 
-        // Limiting to the neighbours: left or right, above or below, centre.
-        __m256i limited[kSubPixelCount][3];
+        // Limiting to the neighbours: left or right, above or below, and
+        // the centre. Ranges over the vertical neighbour and the centre are
+        // shared by the two sub-pixels of a row.
+        const NeighbourRanges lows(Load(mid.low + x), Load(mid.low + x + 2),
+                                   Load(above.low + x + 1), Load(below.low + x + 1),
+                                   Load(mid.low + x + 1));
+        __m256i newLow[kSubPixelCount], low[kSubPixelCount];
         for (int sub = 0; sub < kSubPixelCount; ++sub) {
-            const int side = sub % 2 == 0 ? 0 : 2;
-            const PlaneRow& vertical = sub < 2 ? above : below;
-            const __m256i lowX = Load(mid.low + x + side);
-            const __m256i lowY = Load(vertical.low + x + 1);
-            const __m256i lowC = Load(mid.low + x + 1);
-            const __m256i newLow = Min3(value[sub][0], value[sub][1], value[sub][2]);
-            const __m256i low = Clamp(newLow, Min3(lowX, lowY, lowC), Max3(lowX, lowY, lowC));
-            for (int c = 0; c < 3; ++c) {
-                const __m256i px = Load(mid.channel[c] + x + side);
-                const __m256i py = Load(vertical.channel[c] + x + 1);
-                const __m256i pc = Load(mid.channel[c] + x + 1);
-                const __m256i ox = _mm256_sub_epi16(px, lowX);
-                const __m256i oy = _mm256_sub_epi16(py, lowY);
-                const __m256i oc = _mm256_sub_epi16(pc, lowC);
-                const __m256i offset = Clamp(_mm256_sub_epi16(value[sub][c], newLow),
-                                             Min3(ox, oy, oc), Max3(ox, oy, oc));
+            newLow[sub] = Min3(value[sub][0], value[sub][1], value[sub][2]);
+            low[sub] = Clamp(newLow[sub], lows.low[sub], lows.high[sub]);
+        }
+        __m256i limited[kSubPixelCount][3];
+        for (int c = 0; c < 3; ++c) {
+            const __m256i left = Load(mid.channel[c] + x), right = Load(mid.channel[c] + x + 2);
+            const __m256i up = Load(above.channel[c] + x + 1);
+            const __m256i down = Load(below.channel[c] + x + 1);
+            const __m256i centre = Load(mid.channel[c] + x + 1);
+            const NeighbourRanges channels(left, right, up, down, centre);
+            const NeighbourRanges offsets(
+                _mm256_sub_epi16(left, lows.left), _mm256_sub_epi16(right, lows.right),
+                _mm256_sub_epi16(up, lows.up), _mm256_sub_epi16(down, lows.down),
+                _mm256_sub_epi16(centre, lows.centre));
+            for (int sub = 0; sub < kSubPixelCount; ++sub) {
+                const __m256i offset = Clamp(_mm256_sub_epi16(value[sub][c], newLow[sub]),
+                                             offsets.low[sub], offsets.high[sub]);
                 // Clamping into the channel range (inside 0..255) also does
                 // the clamp to 0..255.
-                const __m256i channel =
-                    Clamp(_mm256_add_epi16(offset, low), Min3(px, py, pc), Max3(px, py, pc));
-                limited[sub][c] = _mm256_blendv_epi8(channel, pc, flat);
+                const __m256i channel = Clamp(_mm256_add_epi16(offset, low[sub]),
+                                              channels.low[sub], channels.high[sub]);
+                limited[sub][c] = _mm256_blendv_epi8(channel, centre, flat);
             }
         }
         StoreInterleaved(limited[kTopLeft], limited[kTopRight], tables, top + 6 * x);
