@@ -1,6 +1,7 @@
 // Doubling a 640 x 480 photograph to 1280 x 960: our edge-directed doubler
 // on one and on two threads against OpenCV's bicubic and Lanczos resize on
-// one thread. After the runs the ratios of the goals are printed.
+// one thread. After the runs the ratios of the goals are printed. A picture
+// of random noise, where no area is smooth, shows our worst case.
 
 #include <benchmark/benchmark.h>
 
@@ -19,13 +20,17 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-const reference::Picture& Source() {
+const reference::Picture& Photograph() {
     static const reference::Picture picture = testpictures::Photograph(kWidth, kHeight);
     return picture;
 }
 
-void OurDoubler(benchmark::State& state, int threads) {
-    const reference::Picture& source = Source();
+const reference::Picture& Noise() {
+    static const reference::Picture picture = testpictures::Random(kWidth, kHeight, 1);
+    return picture;
+}
+
+void OurDoubler(benchmark::State& state, int threads, const reference::Picture& source) {
     reference::Picture out = reference::MakePicture(2 * kWidth, 2 * kHeight);
     for (auto _ : state) {
         const bool ok = DoublePictureInBands(
@@ -41,7 +46,7 @@ void OurDoubler(benchmark::State& state, int threads) {
 
 void OpenCvResize(benchmark::State& state, int interpolation) {
     cv::setNumThreads(1);
-    const reference::Picture& source = Source();
+    const reference::Picture& source = Photograph();
     const cv::Mat in(kHeight, kWidth, CV_8UC3, const_cast<uint8_t*>(source.bytes.data()),
                      source.stride);
     cv::Mat out(2 * kHeight, 2 * kWidth, CV_8UC3);
@@ -54,8 +59,9 @@ void OpenCvResize(benchmark::State& state, int interpolation) {
 void Register() {
     // Wall-clock time throughout: the two-thread run is judged by it.
     for (auto* b :
-         {benchmark::RegisterBenchmark("Doubler/1thread", OurDoubler, 1),
-          benchmark::RegisterBenchmark("Doubler/2threads", OurDoubler, 2),
+         {benchmark::RegisterBenchmark("Doubler/1thread", OurDoubler, 1, Photograph()),
+          benchmark::RegisterBenchmark("Doubler/2threads", OurDoubler, 2, Photograph()),
+          benchmark::RegisterBenchmark("Doubler/1thread/noise", OurDoubler, 1, Noise()),
           benchmark::RegisterBenchmark("OpenCV/cubic", OpenCvResize, cv::INTER_CUBIC),
           benchmark::RegisterBenchmark("OpenCV/lanczos4", OpenCvResize, cv::INTER_LANCZOS4)}) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
     for (bool cpu : {true, false}) {
         PrintRatio(reporter, "Doubler/1thread", "OpenCV/cubic", cpu, "<= 1.0");
         PrintRatio(reporter, "Doubler/1thread", "OpenCV/lanczos4", cpu, "none");
+        PrintRatio(reporter, "Doubler/1thread/noise", "OpenCV/cubic", cpu, "none");
     }
     PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", false, "<= 0.55");
     benchmark::Shutdown();

@@ -339,9 +339,9 @@ AVX2_FUNCTION inline void MirroredKernelSums(const __m256i* taps, const int16_t 
     sums[kTopRight] = _mm256_add_epi16(
         _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], near), middleRight),
         RowFilter(taps[BR], taps[BC], taps[BL], far));
-    sums[kBottomLeft] = _mm256_add_epi16(
-        _mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], far), middleLeft),
-        RowFilter(taps[BL], taps[BC], taps[BR], near));
+    sums[kBottomLeft] =
+        _mm256_add_epi16(_mm256_add_epi16(RowFilter(taps[TL], taps[TC], taps[TR], far), middleLeft),
+                         RowFilter(taps[BL], taps[BC], taps[BR], near));
     sums[kBottomRight] = _mm256_add_epi16(
         _mm256_add_epi16(RowFilter(taps[TR], taps[TC], taps[TL], far), middleRight),
         RowFilter(taps[BR], taps[BC], taps[BL], near));
@@ -478,8 +478,8 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                                              offsets.low[sub], offsets.high[sub]);
                 // Clamping into the channel range (inside 0..255) also does
                 // the clamp to 0..255.
-                const __m256i channel = Clamp(_mm256_add_epi16(offset, low[sub]),
-                                              channels.low[sub], channels.high[sub]);
+                const __m256i channel = Clamp(_mm256_add_epi16(offset, low[sub]), channels.low[sub],
+                                              channels.high[sub]);
                 limited[sub][c] = _mm256_blendv_epi8(channel, centre, flat);
             }
         }
