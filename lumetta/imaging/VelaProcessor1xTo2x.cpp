@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
+#include <exception>
+#include <latch>
 #include <new>
-#include <system_error>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -99,64 +102,72 @@ doubler::GradientMaps CVelaProcessor_1x_To_2x::Gradients() const {
     return {m_gradientX.data(), m_gradientY.data(), m_nSourceWidth - 1};
 }
 
-namespace {
-
-// Runs work(i) for i = 0 .. count - 1, each on a thread of its own; work
-// that gets no thread (the system refused one) runs on the calling thread.
-template <typename Work>
-void RunInBands(int count, const Work& work) {
-    std::vector<std::jthread> workers;
-    std::vector<int> leftOver = {0};
-    for (int i = 1; i < count; ++i) {
-        try {
-            workers.emplace_back(work, i);
-        } catch (const std::system_error&) {
-            leftOver.push_back(i);
-        }
-    }
-    for (int i : leftOver) {
-        work(i);
-    }
-}
-
-}  // namespace
-
 bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) {
-    const int threads = m_nNoise > 0 ? 1 : std::min(m_nThreads, m_nHeight);
+    const int wanted = m_nNoise > 0 ? 1 : std::min(m_nThreads, m_nHeight);
     std::vector<doubler::RowDoubler> doublers;
     try {
-        doublers.reserve(threads);
-        for (int i = 0; i < threads; ++i) {
+        doublers.reserve(wanted);
+        for (int i = 0; i < wanted; ++i) {
             doublers.emplace_back(PaddedSource(), Gradients(), Setup());
         }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The gradient maps are shared out in bands of cell rows first; every
-    // band of picture rows reads cells of its neighbours, so all of them
-    // must be complete before the doubling starts.
+
+    // Every band of picture rows reads gradient cells of its neighbours, so
+    // when the maps are still missing each thread computes its share of
+    // them and waits for the others before it doubles its band. The bands
+    // are fixed once it is known how many threads the system gave.
+    const bool gradientsMissing = !m_bGradientsReady;
+    const int cellRows = m_nSourceHeight - 1;
+    int bands = 1;
+    std::optional<std::barrier<>> gradientsDone;
     std::atomic<bool> failed = false;
-    if (!m_bGradientsReady) {
-        const int cellRows = m_nSourceHeight - 1;
-        RunInBands(threads, [&](int i) {
+    auto band = [&](int i) {
+        if (gradientsMissing) {
             try {
                 doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
-                                             cellRows * i / threads, cellRows * (i + 1) / threads);
+                                             cellRows * i / bands, cellRows * (i + 1) / bands);
             } catch (const std::bad_alloc&) {
                 failed = true;
             }
-        });
-        if (failed) {
-            return false;
+            gradientsDone->arrive_and_wait();
+            if (failed) {
+                return;
+            }
         }
-        m_bGradientsReady = true;
-    }
-    RunInBands(threads, [&](int i) {
-        const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / threads);
-        const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / threads);
+        const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / bands);
+        const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / bands);
         doublers[i].Double(first, end, destination + static_cast<size_t>(2 * first) * stride,
                            stride);
-    });
+    };
+    {
+        std::latch start(1);
+        std::vector<std::jthread> workers;
+        for (int i = 1; i < wanted; ++i) {
+            // A thread the system refuses (or has no memory for) means
+            // fewer bands; nothing waits for it yet.
+            try {
+                if (workers.empty()) {
+                    workers.reserve(wanted - 1);
+                }
+                workers.emplace_back([&start, &band, i] {
+                    start.wait();
+                    band(i);
+                });
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+        bands = 1 + static_cast<int>(workers.size());
+        gradientsDone.emplace(bands);
+        start.count_down();
+        band(0);
+    }
+    if (failed) {
+        return false;
+    }
+    m_bGradientsReady = true;
     return true;
 }
 
