@@ -85,8 +85,10 @@ bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSiz
     if (!processor || !processor->Init(1, 0, 0, 0, width, height, 0, 4, 0, 0, 0)) {
         return false;
     }
-    static_cast<vela::core::processor::CVelaProcessor_1x_To_2x*>(processor.get())
-        ->SetThreadCount(threads);
+    if (auto* doubler =
+            dynamic_cast<vela::core::processor::CVelaProcessor_1x_To_2x*>(processor.get())) {
+        doubler->SetThreadCount(threads);
+    }
 
     const int border = processor->GetBorder();
     const long long paddedWidth = static_cast<long long>(width) + 2 * border;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-// Vector paths of the doubler for the photo configuration (edge mode 0, no
-// noise), 16 pixels at a time with AVX2. They give exactly the bytes of the
+// Vector paths of the doubler for the plain limiter without noise (the
+// configuration photos use), 16 pixels at a time with AVX2. They give exactly the bytes of the
 // portable path; callers use them only when SimdAvailable() says so and
 // finish the last (fewer than 16) pixels of a row on the portable path.
 namespace vela::core::doubler {
@@ -19,7 +19,8 @@ struct CellRows {
     const int16_t* lowerGy;
 };
 
-// Classes of `count` pixels (a multiple of 16), as ClassifyPixel in mode 0.
+// Classes of `count` pixels (a multiple of 16), as ClassifyPixel gives them
+// outside the edge-preserving mode.
 void ClassifyRowSimd(const CellRows& cells, int count, int flatness, int edgeHigh,
                      uint8_t* classes);
 
