@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "Doubler/1thread/noise", "OpenCV/cubic", cpu, "none");
     }
     PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", false, "<= 0.55");
+    // The CPU time of a multi-threaded run counts the calling thread only:
+    // the serial part and its own band. It shows what the clock would show
+    // with a core free for each thread, when other work keeps them busy.
+    PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", true, "calling thread only");
     benchmark::Shutdown();
     return 0;
 }
