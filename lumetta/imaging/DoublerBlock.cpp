@@ -124,8 +124,7 @@ void LimitEdgePreserving(const int* value, const uint8_t* x, const uint8_t* y,
     }
 }
 
-}  // namespace
-
+// Class 0..8 from the strongest of five summed gradient vectors.
 int DirectionalClass(const CellGradients& g) {
     // Candidates: the whole neighbourhood (halved to the scale of a pair),
     // then the top, bottom, left and right pairs of cells.
@@ -148,6 +147,8 @@ int DirectionalClass(const CellGradients& g) {
     }
     return QuantiseDirection(candidates[best][0], candidates[best][1]);
 }
+
+}  // namespace
 
 uint8_t ClassifyPixel(const CellGradients& g, const Thresholds& thresholds, int mode) {
     int magnitude = 0;

@@ -30,9 +30,6 @@ struct CellGradients {
 // corners before falling back to the direction of the strongest gradient.
 uint8_t ClassifyPixel(const CellGradients& cells, const Thresholds& thresholds, int mode);
 
-// Class 0..8 from the strongest of five summed gradient vectors.
-int DirectionalClass(const CellGradients& cells);
-
 // Deterministic stand-in for rand(): values 0..32767.
 struct NoiseSource {
     uint32_t state = 1;
