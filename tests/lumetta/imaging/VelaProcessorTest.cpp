@@ -251,16 +251,20 @@ TEST(Processing, NothingWithoutConfigurationOrSource) {
 }
 
 TEST(Processing, EverySharpnessMatchesTheReference) {
+    // Every mode but 1 is the plain one.
     const reference::Picture source = testpictures::Photograph(83, 41);
     const reference::Picture padded = Padded(source);
-    for (int sharpness : {0, 1, 4, 7, 10}) {
-        ProcessorPtr processor = MakeDoubler();
-        ASSERT_TRUE(processor->Init(1, 0, 0, 0, 83, 41, 0, sharpness, 0, 0, 0));
-        ASSERT_TRUE(SetSource(*processor, padded));
-        const unsigned char* out = processor->ProcessAll();
-        ASSERT_NE(out, nullptr);
-        const reference::Picture expected = reference::Double(source, sharpness);
-        EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out)) << sharpness;
+    for (unsigned char mode : {0, 2}) {
+        for (int sharpness : {0, 1, 4, 7, 10}) {
+            ProcessorPtr processor = MakeDoubler();
+            ASSERT_TRUE(processor->Init(1, 0, 0, 0, 83, 41, mode, sharpness, 0, 0, 0));
+            ASSERT_TRUE(SetSource(*processor, padded));
+            const unsigned char* out = processor->ProcessAll();
+            ASSERT_NE(out, nullptr);
+            const reference::Picture expected = reference::Double(source, sharpness);
+            EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out))
+                << "mode " << int{mode} << ", sharpness " << sharpness;
+        }
     }
 }
 
