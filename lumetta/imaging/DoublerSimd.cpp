@@ -40,7 +40,8 @@ struct SimdTables {
     // The reverse: byte shuffles that gather one channel of 16 pixels from
     // each of the three 16-byte chunks they occupy.
     alignas(16) int8_t deinterleave[3][3][16];
-    uint8_t directions[33 * 33];
+    // The direction table, 32 bits per entry for gathering.
+    int32_t directions[33 * 33];
 };
 
 int32_t PairWeight(const Kernel& kernel, int pair) {
@@ -154,8 +155,6 @@ AVX2_FUNCTION inline void SquaredLengths(__m256i gx, __m256i gy, __m256i& low, _
 AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, int edgeHigh,
                                 uint8_t* classes) {
     const SimdTables& tables = Tables();
-    alignas(32) int16_t index[16];
-    alignas(16) uint8_t looked[16];
     const __m256i zero = _mm256_setzero_si256();
     for (int x = 0; x < count; x += 16) {
         const __m256i ax = Load(cells.upperGx + x), ay = Load(cells.upperGy + x);
@@ -215,15 +214,15 @@ AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, 
             _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gy, four), 3), last);
         const __m256i column =
             _mm256_min_epi16(_mm256_srai_epi16(_mm256_add_epi16(gx, four), 3), last);
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(index),
-            _mm256_add_epi16(_mm256_mullo_epi16(row, _mm256_set1_epi16(33)), column));
-        // The one step without a vector instruction: the table look-up.
-        for (int i = 0; i < 16; ++i) {
-            looked[i] = tables.directions[index[i]];
-        }
-        const __m256i value =
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(looked)));
+        const __m256i index =
+            _mm256_add_epi16(_mm256_mullo_epi16(row, _mm256_set1_epi16(33)), column);
+        const __m256i lowValues = _mm256_i32gather_epi32(
+            tables.directions, _mm256_cvtepi16_epi32(_mm256_castsi256_si128(index)), 4);
+        const __m256i highValues = _mm256_i32gather_epi32(
+            tables.directions, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(index, 1)), 4);
+        // Packing works within 128-bit lanes; the permute restores the order.
+        const __m256i value = _mm256_permute4x64_epi64(
+            _mm256_packs_epi32(lowValues, highValues), _MM_SHUFFLE(3, 1, 2, 0));
         __m256i cls =
             _mm256_blendv_epi8(value, _mm256_sub_epi16(_mm256_set1_epi16(8), value), isNegative);
         cls = _mm256_blendv_epi8(cls, _mm256_set1_epi16(kClassSmoothArea), isSmooth);
