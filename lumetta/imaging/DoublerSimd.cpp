@@ -221,8 +221,8 @@ AVX2_FUNCTION void ClassifyAvx2(const CellRows& cells, int count, int flatness, 
         const __m256i highValues = _mm256_i32gather_epi32(
             tables.directions, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(index, 1)), 4);
         // Packing works within 128-bit lanes; the permute restores the order.
-        const __m256i value = _mm256_permute4x64_epi64(
-            _mm256_packs_epi32(lowValues, highValues), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i value = _mm256_permute4x64_epi64(_mm256_packs_epi32(lowValues, highValues),
+                                                       _MM_SHUFFLE(3, 1, 2, 0));
         __m256i cls =
             _mm256_blendv_epi8(value, _mm256_sub_epi16(_mm256_set1_epi16(8), value), isNegative);
         cls = _mm256_blendv_epi8(cls, _mm256_set1_epi16(kClassSmoothArea), isSmooth);
@@ -315,21 +315,34 @@ AVX2_FUNCTION inline void MixedClassValues(const __m256i* taps, const __m256i* w
     }
 }
 
+// Rows of a mirrored kernel (see below) with every weight broadcast to all
+// lanes, prepared once per row of blocks.
+struct KernelRows {
+    AVX2_FUNCTION explicit KernelRows(const int16_t (*rows)[3]) {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                weight[row][column] = _mm256_set1_epi16(rows[row][column]);
+            }
+        }
+    }
+    __m256i weight[3][3];  // own row, middle row, far row; left to right
+};
+
 AVX2_FUNCTION inline __m256i RowFilter(__m256i left, __m256i centre, __m256i right,
-                                       const int16_t* w) {
-    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_set1_epi16(w[0])),
-                                             _mm256_mullo_epi16(centre, _mm256_set1_epi16(w[1]))),
-                            _mm256_mullo_epi16(right, _mm256_set1_epi16(w[2])));
+                                       const __m256i* w) {
+    return _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(left, w[0]), _mm256_mullo_epi16(centre, w[1])),
+        _mm256_mullo_epi16(right, w[2]));
 }
 
 // Sums of a kernel whose four sub-pixel versions are mirror images of the
 // top-left one, given by its rows: ten row filters serve all four. The sums
 // are taken modulo 2^16, which is exact whenever the true sum fits 16 bits.
-AVX2_FUNCTION inline void MirroredKernelSums(const __m256i* taps, const int16_t (*rows)[3],
+AVX2_FUNCTION inline void MirroredKernelSums(const __m256i* taps, const KernelRows& rows,
                                              __m256i* sums) {
-    const int16_t* near = rows[0];  // the row on the sub-pixel's own side
-    const int16_t* middle = rows[1];
-    const int16_t* far = rows[2];
+    const __m256i* near = rows.weight[0];  // the row on the sub-pixel's own side
+    const __m256i* middle = rows.weight[1];
+    const __m256i* far = rows.weight[2];
     const __m256i middleLeft = RowFilter(taps[ML], taps[C], taps[MR], middle);
     const __m256i middleRight = RowFilter(taps[MR], taps[C], taps[ML], middle);
     sums[kTopLeft] = _mm256_add_epi16(
@@ -349,9 +362,9 @@ AVX2_FUNCTION inline void MirroredKernelSums(const __m256i* taps, const int16_t 
 // The smooth class in 16 bits: with its centre weight written as 256 - 8,
 // the value is C + ((sum of the kernel with centre weight -8) >> 8), and
 // that sum lies within 16 bits.
-AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables& tables,
+AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const KernelRows& rows,
                                            __m256i* values) {
-    MirroredKernelSums(taps, tables.smoothAreaRows, values);
+    MirroredKernelSums(taps, rows, values);
     for (int sub = 0; sub < kSubPixelCount; ++sub) {
         values[sub] = _mm256_add_epi16(taps[C], _mm256_srai_epi16(values[sub], 8));
     }
@@ -359,9 +372,9 @@ AVX2_FUNCTION inline void SmoothAreaValues(const __m256i* taps, const SimdTables
 
 // The smoothing kernels blended in by the sharpness. Their weights are
 // positive and sum to 256, so their sums fit 16 unsigned bits.
-AVX2_FUNCTION inline void SmoothingValues(const __m256i* taps, const SimdTables& tables,
+AVX2_FUNCTION inline void SmoothingValues(const __m256i* taps, const KernelRows& rows,
                                           __m256i* values) {
-    MirroredKernelSums(taps, tables.smoothingRows, values);
+    MirroredKernelSums(taps, rows, values);
     for (int sub = 0; sub < kSubPixelCount; ++sub) {
         values[sub] = _mm256_srli_epi16(values[sub], 8);
     }
@@ -371,6 +384,8 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                                     const PlaneRow& below, const uint8_t* classes, int count,
                                     int sharpness, uint8_t* top, uint8_t* bottom) {
     const SimdTables& tables = Tables();
+    const KernelRows smoothAreaRows(tables.smoothAreaRows);
+    const KernelRows smoothingRows(tables.smoothingRows);
     const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(16 - sharpness));
     const __m256i blend = _mm256_set1_epi16(static_cast<int16_t>(sharpness));
     // Class bytes in the lane order of the 16-bit unpack instructions:
@@ -437,11 +452,11 @@ AVX2_FUNCTION void DoubleBlocksAvx2(const PlaneRow& above, const PlaneRow& mid,
                 Load(below.channel[c] + x + 2)};
             __m256i v[kSubPixelCount], s[kSubPixelCount];
             if (weights == nullptr) {
-                SmoothAreaValues(taps, tables, v);
+                SmoothAreaValues(taps, smoothAreaRows, v);
             } else {
                 MixedClassValues(taps, weights, v);
             }
-            SmoothingValues(taps, tables, s);
+            SmoothingValues(taps, smoothingRows, s);
             for (int sub = 0; sub < kSubPixelCount; ++sub) {
                 value[sub][c] =
                     _mm256_srai_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v[sub], keep),
