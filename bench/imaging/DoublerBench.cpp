@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestPictures.h"
@@ -117,10 +119,13 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "Doubler/1thread/noise", "OpenCV/cubic", cpu, "none");
     }
     PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", false, "<= 0.55");
-    // The CPU time of a multi-threaded run counts the calling thread only:
-    // the serial part and its own band. It shows what the clock would show
-    // with a core free for each thread, when other work keeps them busy.
-    PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", true, "calling thread only");
+    // Two threads only gain with two idle cores; the load tells whether
+    // this run had them.
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0) {
+        std::printf("load average during the runs: %.2f (cores: %u)\n", load[0],
+                    std::thread::hardware_concurrency());
+    }
     benchmark::Shutdown();
     return 0;
 }
