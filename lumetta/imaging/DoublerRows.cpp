@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lumetta/imaging/DoublerSimd.h"
-
 namespace vela::core::doubler {
 
-void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy, int firstRow,
-                         int endRow) {
+void ComputeGradientMaps(const PaddedPicture& source, int firstRow, int endRow, int16_t* gx,
+                         int16_t* gy) {
     const int cells = source.width - 1;
     // Luminance estimate (green + red) / 2 of the two pixel rows of a cell
     // row; the lower row becomes the next upper one.
@@ -27,8 +25,8 @@ void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy, 
     readRow(firstRow, upper);
     for (int y = firstRow; y < endRow; ++y) {
         readRow(y + 1, lower);
-        int16_t* gxRow = gx + static_cast<size_t>(y) * cells;
-        int16_t* gyRow = gy + static_cast<size_t>(y) * cells;
+        int16_t* gxRow = gx + static_cast<size_t>(y - firstRow) * cells;
+        int16_t* gyRow = gy + static_cast<size_t>(y - firstRow) * cells;
         for (int x = 0; x < cells; ++x) {
             const int a = upper[x], b = upper[x + 1], c = lower[x], d = lower[x + 1];
             gxRow[x] = static_cast<int16_t>((b + d - a - c) >> 2);
@@ -70,32 +68,35 @@ void RowDoubler::ClassifyRow(int row) {
     // The pixel's padded position is (px, py); the four cells touching it
     // have their top-left corners at (px - 1 .. px, py - 1 .. py).
     const int py = setup_.top + row + setup_.border;
-    const size_t upperCells = static_cast<size_t>(py - 1) * gradients_.width;
-    const size_t lowerCells = upperCells + gradients_.width;
     const size_t firstCell = static_cast<size_t>(setup_.left + setup_.border - 1);
+    auto cellRow = [&](int y, const int16_t* map, const int16_t* ownRow) {
+        return (y == ownRow_ ? ownRow : map + static_cast<size_t>(y) * gradients_.width) +
+               firstCell;
+    };
+    const CellRows cells{cellRow(py - 1, gradients_.gx, ownGx_),
+                         cellRow(py - 1, gradients_.gy, ownGy_), cellRow(py, gradients_.gx, ownGx_),
+                         cellRow(py, gradients_.gy, ownGy_)};
     int x = 0;
     if (simd_) {
         x = setup_.width / 16 * 16;
-        const CellRows cells{
-            gradients_.gx + upperCells + firstCell, gradients_.gy + upperCells + firstCell,
-            gradients_.gx + lowerCells + firstCell, gradients_.gy + lowerCells + firstCell};
         ClassifyRowSimd(cells, x, setup_.thresholds.flatness, setup_.thresholds.edgeHigh,
                         classes_.data());
     }
     for (; x < setup_.width; ++x) {
-        const size_t cx = firstCell + x;
-        CellGradients cells;
-        const size_t index[4] = {upperCells + cx, upperCells + cx + 1, lowerCells + cx,
-                                 lowerCells + cx + 1};
-        for (int i = 0; i < 4; ++i) {
-            cells.gx[i] = gradients_.gx[index[i]];
-            cells.gy[i] = gradients_.gy[index[i]];
-        }
-        classes_[x] = ClassifyPixel(cells, setup_.thresholds, setup_.mode);
+        const CellGradients around = {
+            {cells.upperGx[x], cells.upperGx[x + 1], cells.lowerGx[x], cells.lowerGx[x + 1]},
+            {cells.upperGy[x], cells.upperGy[x + 1], cells.lowerGy[x], cells.lowerGy[x + 1]}};
+        classes_[x] = ClassifyPixel(around, setup_.thresholds, setup_.mode);
     }
     // Outside the band the replicated blocks stay.
     std::fill(classes_.begin(), classes_.begin() + setup_.bandBegin, kFlat);
     std::fill(classes_.begin() + std::max(setup_.bandBegin, setup_.bandEnd), classes_.end(), kFlat);
+}
+
+void RowDoubler::UseOwnCellRow(int cellRow, const int16_t* gx, const int16_t* gy) {
+    ownRow_ = cellRow;
+    ownGx_ = gx;
+    ownGy_ = gy;
 }
 
 void RowDoubler::DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,

@@ -5,6 +5,7 @@
 
 #include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/DoublerBlock.h"
+#include "lumetta/imaging/DoublerSimd.h"
 
 // Doubles a run of source rows: every source row becomes a pair of output
 // rows. A band of rows is independent of every other band, so bands can be
@@ -53,6 +54,11 @@ public:
     // `output` (which holds output row 2 x firstRow).
     void Double(int firstRow, int endRow, uint8_t* output, int outputStride);
 
+    // Reads one row of gradient cells from elsewhere than the maps: a band
+    // computes the row it shares with the next band on its own, so that the
+    // two never wait for each other or write the same cells.
+    void UseOwnCellRow(int cellRow, const int16_t* gx, const int16_t* gy);
+
 private:
     void ClassifyRow(int row);
     void DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,
@@ -70,11 +76,15 @@ private:
     int planeWidth_ = 0;
     Buffer<int16_t> planes_;
     int planeRows_[3] = {-1, -1, -1};
+    int ownRow_ = -1;
+    const int16_t* ownGx_ = nullptr;
+    const int16_t* ownGy_ = nullptr;
 };
 
-// Computes rows [firstRow, endRow) of the gradient maps of a padded source;
-// gx and gy hold (width - 1) x (height - 1) values. May throw bad_alloc.
-void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy, int firstRow,
-                         int endRow);
+// Computes rows [firstRow, endRow) of the gradient maps of a padded source
+// (width - 1 cells per row, height - 1 rows) into gx and gy, which hold
+// these rows from firstRow on. May throw bad_alloc.
+void ComputeGradientMaps(const PaddedPicture& source, int firstRow, int endRow, int16_t* gx,
+                         int16_t* gy);
 
 }  // namespace vela::core::doubler

@@ -131,8 +131,8 @@ bool CVelaProcessor::ComputeGradients() {
         return false;
     }
     try {
-        doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(), m_gradientY.data(), 0,
-                                     m_nSourceHeight - 1);
+        doubler::ComputeGradientMaps(PaddedSource(), 0, m_nSourceHeight - 1, m_gradientX.data(),
+                                     m_gradientY.data());
     } catch (const std::bad_alloc&) {
         return false;
     }

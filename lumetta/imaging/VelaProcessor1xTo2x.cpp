@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <exception>
 #include <latch>
 #include <new>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -104,40 +102,51 @@ doubler::GradientMaps CVelaProcessor_1x_To_2x::Gradients() const {
 
 bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) {
     const int wanted = m_nNoise > 0 ? 1 : std::min(m_nThreads, m_nHeight);
+    const size_t cellsPerRow = static_cast<size_t>(m_nSourceWidth) - 1;
     std::vector<doubler::RowDoubler> doublers;
+    Buffer<int16_t> sharedRows;
     try {
         doublers.reserve(wanted);
         for (int i = 0; i < wanted; ++i) {
             doublers.emplace_back(PaddedSource(), Gradients(), Setup());
         }
+        sharedRows.resize(2 * cellsPerRow * wanted);
     } catch (const std::bad_alloc&) {
         return false;
     }
 
-    // Every band of picture rows reads gradient cells of its neighbours, so
-    // when the maps are still missing each thread computes its share of
-    // them and waits for the others before it doubles its band. The bands
-    // are fixed once it is known how many threads the system gave.
+    // When the gradient maps are still missing, every band computes the
+    // cell rows it reads: the rows of its own picture rows, and the first
+    // row of the next band (the one cell row two bands share) into a buffer
+    // of its own. Bands thus neither wait for each other nor write the same
+    // cells. The bands are fixed once it is known how many threads the
+    // system gave.
     const bool gradientsMissing = !m_bGradientsReady;
     const int cellRows = m_nSourceHeight - 1;
     int bands = 1;
-    std::optional<std::barrier<>> gradientsDone;
     std::atomic<bool> failed = false;
     auto band = [&](int i) {
+        const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / bands);
+        const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / bands);
         if (gradientsMissing) {
+            // Picture row r reads cell rows top + r + 1 and top + r + 2.
+            const int cellFirst = i == 0 ? 0 : m_nTop + first + 1;
+            const int cellEnd = i == bands - 1 ? cellRows : m_nTop + end + 1;
             try {
-                doubler::ComputeGradientMaps(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
-                                             cellRows * i / bands, cellRows * (i + 1) / bands);
+                doubler::ComputeGradientMaps(PaddedSource(), cellFirst, cellEnd,
+                                             m_gradientX.data() + cellFirst * cellsPerRow,
+                                             m_gradientY.data() + cellFirst * cellsPerRow);
+                if (i < bands - 1) {
+                    int16_t* gx = sharedRows.data() + 2 * cellsPerRow * i;
+                    int16_t* gy = gx + cellsPerRow;
+                    doubler::ComputeGradientMaps(PaddedSource(), cellEnd, cellEnd + 1, gx, gy);
+                    doublers[i].UseOwnCellRow(cellEnd, gx, gy);
+                }
             } catch (const std::bad_alloc&) {
                 failed = true;
-            }
-            gradientsDone->arrive_and_wait();
-            if (failed) {
                 return;
             }
         }
-        const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / bands);
-        const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / bands);
         doublers[i].Double(first, end, destination + static_cast<size_t>(2 * first) * stride,
                            stride);
     };
@@ -160,7 +169,6 @@ bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) 
             }
         }
         bands = 1 + static_cast<int>(workers.size());
-        gradientsDone.emplace(bands);
         start.count_down();
         band(0);
     }

@@ -161,20 +161,22 @@ TEST(Processing, RegionInsideALargerSourceIsDoubledWithItsNeighbours) {
 }
 
 TEST(Processing, ThreadsGiveTheSameBytes) {
+    // The bands share the gradient maps out among themselves; a second run
+    // reuses the maps they left, so it fails if a band left cells out.
     const reference::Picture source = testpictures::Photograph(97, 61);
     const reference::Picture padded = Padded(source);
-    std::vector<std::vector<uint8_t>> results;
+    const reference::Picture expected = reference::Double(source);
     for (int threads : {1, 2, 3, 8}) {
         ProcessorPtr processor = MakeDoubler();
         processor->SetThreadCount(threads);
         ASSERT_TRUE(processor->Init(1, 0, 0, 0, 97, 61, 0, 4, 0, 0, 0));
         ASSERT_TRUE(SetSource(*processor, padded));
-        const unsigned char* out = processor->ProcessAll();
-        ASSERT_NE(out, nullptr);
-        results.emplace_back(out, out + 122 * ((194 * 3 + 3) & ~3));
-    }
-    for (const auto& result : results) {
-        EXPECT_EQ(result, results.front());
+        for (int run = 0; run < 2; ++run) {
+            const unsigned char* out = processor->ProcessAll();
+            ASSERT_NE(out, nullptr);
+            EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out))
+                << threads << " threads, run " << run;
+        }
     }
 }
 
@@ -280,7 +282,7 @@ TEST(Processing, PortableAndVectorRowsAgree) {
         const PaddedPicture picture{padded.bytes.data(), padded.width, padded.height,
                                     padded.stride};
         std::vector<int16_t> gx((padded.width - 1) * (padded.height - 1)), gy(gx.size());
-        ComputeGradientMaps(picture, gx.data(), gy.data(), 0, padded.height - 1);
+        ComputeGradientMaps(picture, 0, padded.height - 1, gx.data(), gy.data());
         DoublerSetup setup;
         setup.width = source.width;
         setup.height = source.height;
