@@ -160,13 +160,15 @@ TEST(Processing, RegionInsideALargerSourceIsDoubledWithItsNeighbours) {
     EXPECT_EQ(processor->ProcessAll(), nullptr);
 }
 
-TEST(Processing, ThreadsGiveTheSameBytes) {
+TEST(Processing, EveryThreadCountMatchesTheReference) {
     // The bands share the gradient maps out among themselves; a second run
-    // reuses the maps they left, so it fails if a band left cells out.
-    const reference::Picture source = testpictures::Photograph(97, 61);
-    const reference::Picture padded = Padded(source);
-    const reference::Picture expected = reference::Double(source);
+    // reuses the maps they left, so it fails if a band left cells out. Each
+    // thread count gets a picture of its own, so that no map can hold the
+    // right cells by chance from an earlier run.
     for (int threads : {1, 2, 3, 8}) {
+        const reference::Picture source = testpictures::Random(97, 61, threads);
+        const reference::Picture padded = Padded(source);
+        const reference::Picture expected = reference::Double(source);
         ProcessorPtr processor = MakeDoubler();
         processor->SetThreadCount(threads);
         ASSERT_TRUE(processor->Init(1, 0, 0, 0, 97, 61, 0, 4, 0, 0, 0));
