@@ -39,7 +39,7 @@ std::string ProgramFolder() {
 
 bool MakeFolder(const std::string& folder) {
     if (mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST) {
-        struct stat info{};
+        struct stat info {};
         return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
                access(folder.c_str(), W_OK) == 0;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
 
@@ -44,11 +45,20 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT
 
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & 0xF0) {
-        case MB_ICONERROR: icon = QMessageBox::Critical; break;
-        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-        case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-        case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-        default: break;
+        case MB_ICONERROR:
+            icon = QMessageBox::Critical;
+            break;
+        case MB_ICONQUESTION:
+            icon = QMessageBox::Question;
+            break;
+        case MB_ICONWARNING:
+            icon = QMessageBox::Warning;
+            break;
+        case MB_ICONINFORMATION:
+            icon = QMessageBox::Information;
+            break;
+        default:
+            break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if (yesNo) {
@@ -58,11 +68,30 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT
     }
     QMessageBox box(icon, caption, text, buttons, owner);
     switch (box.exec()) {
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        case QMessageBox::Cancel: return IDCANCEL;
-        default: return IDOK;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        default:
+            return IDOK;
     }
+}
+
+QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& proposedPath,
+                        const QString& filter) {
+    if (HasDialogResponder()) {
+        return AskResponder({QStringLiteral("save"), caption, proposedPath, 0}).toString();
+    }
+    return QFileDialog::getSaveFileName(owner, caption, proposedPath, filter);
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& startFolder) {
+    if (HasDialogResponder()) {
+        return AskResponder({QStringLiteral("folder"), caption, startFolder, 0}).toString();
+    }
+    return QFileDialog::getExistingDirectory(owner, caption, startFolder);
 }
 
 }  // namespace ui

@@ -1,0 +1,117 @@
+#include "hearthdesk/app/TrellisApp.h"
+
+#include <QApplication>
+
+#include "hearthdesk/ui/LauncherMessages.h"
+#include "hearthdesk/ui/TrellisDlg.h"
+#include "platform/sys/InstanceChannel.h"
+#include "platform/sys/NamedMutex.h"
+#include "platform/sys/System.h"
+#include "platform/ui/Dialogs.h"
+
+namespace hearthdesk {
+
+namespace {
+
+constexpr int kDefaultProbeTimeoutMs = 200;
+// Once the running launcher has answered, it is given this long to come
+// forward before this copy ends anyway.
+constexpr int kActivateTimeoutMs = 5000;
+
+}  // namespace
+
+CTrellisApp::CTrellisApp() = default;
+
+CTrellisApp::~CTrellisApp() {
+    ExitInstance();
+}
+
+int CTrellisApp::ProbeTimeout() {
+    bool ok = false;
+    const int timeout = qEnvironmentVariableIntValue("HEARTHDESK_PROBE_TIMEOUT_MS", &ok);
+    return ok && timeout > 0 ? timeout : kDefaultProbeTimeoutMs;
+}
+
+bool CTrellisApp::InitInstance(const QStringList& arguments) {
+    ParseCommandLine(arguments, m_cmdInfo);
+    m_instanceName = InstanceMutexName(ConfigFile(), sys::GetUserName());
+
+    // One launcher per user and configuration file: when the name is taken,
+    // the launcher holding it is asked to come forward instead. When it does
+    // not answer, this copy starts as well.
+    m_instanceMutex = std::make_unique<sys::NamedMutex>(m_instanceName);
+    if (m_instanceMutex->IsValid() && m_instanceMutex->AlreadyExisted() &&
+        ActivateRunningLauncher()) {
+        return false;
+    }
+
+    m_config = std::make_unique<ConfigDocument>();
+    if (!m_config->LoadConfiguration(ConfigFile())) {
+        ui::MessageBox(nullptr, m_config->LastErrorText(), QStringLiteral("Hearthdesk"),
+                       ui::MB_OK | ui::MB_ICONERROR);
+        m_config.reset();
+        m_exitCode = kExitConfigurationFailed;
+        return false;
+    }
+
+    m_pMainWnd = std::make_unique<CTrellisDlg>(*m_config);
+    ListenForProbes();
+    return true;
+}
+
+bool CTrellisApp::ActivateRunningLauncher() {
+    sys::RunningInstance running;
+    if (!running.Probe(sys::NamedMutex::ChannelPath(m_instanceName), kAreYouMeMessage,
+                       ProbeTimeout())) {
+        return false;
+    }
+    running.Activate(kActivateTimeoutMs);
+    return true;
+}
+
+void CTrellisApp::ListenForProbes() {
+    CTrellisDlg* window = m_pMainWnd.get();
+    auto answer = [window](ui::UINT message) { return ui::SendMessage(window, message); };
+    // Restore a minimised window, show a hidden one (hidden while a task
+    // runs), and bring it to the front.
+    auto comeForward = [window] {
+        if (window->isMinimized()) {
+            window->showNormal();
+        } else {
+            window->show();
+        }
+        window->raise();
+        window->activateWindow();
+    };
+    m_listener = std::make_unique<sys::InstanceListener>(answer, comeForward);
+    m_listener->Listen(sys::NamedMutex::ChannelPath(m_instanceName));
+}
+
+void CTrellisApp::Run() {
+    if (m_pMainWnd) {
+        m_pMainWnd->DoModal();
+    }
+}
+
+int CTrellisApp::ExitInstance() {
+    m_listener.reset();
+    m_pMainWnd.reset();
+    m_config.reset();
+    m_instanceMutex.reset();
+    return m_exitCode;
+}
+
+int HearthdeskMain(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Hearthdesk"));
+    // The main window's own loop decides when the program ends; hiding it
+    // while a task runs must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    CTrellisApp app;
+    if (app.InitInstance(QApplication::arguments().mid(1))) {
+        app.Run();
+    }
+    return app.ExitInstance();
+}
+
+}  // namespace hearthdesk

@@ -1,0 +1,5 @@
+#include "hearthdesk/app/TrellisApp.h"
+
+int main(int argc, char** argv) {
+    return hearthdesk::HearthdeskMain(argc, argv);
+}

@@ -1,0 +1,181 @@
+#include "hearthdesk/config/ConfigDocument.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "hearthdesk/config/ConfigValues.h"
+#include "platform/sys/System.h"
+
+namespace hearthdesk {
+
+namespace {
+
+// A configuration is a few kilobytes; a file this big is refused rather than
+// read into memory.
+constexpr qint64 kLargestFile = 256LL * 1024 * 1024;
+
+// Reads the whole file; false with errno set when it cannot be read.
+bool ReadWholeFile(const QString& path, QByteArray* bytes) {
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    } else if (ok && info.st_size > kLargestFile) {
+        errno = EFBIG;
+        ok = false;
+    }
+    while (ok) {
+        char chunk[65536];
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            ok = count == 0;
+            break;
+        }
+        bytes->append(chunk, count);
+        if (bytes->size() > kLargestFile) {
+            errno = EFBIG;
+            ok = false;
+        }
+    }
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return ok;
+}
+
+int LineAt(const QByteArray& bytes, ptrdiff_t offset) {
+    const qsizetype end = qBound(qsizetype(0), qsizetype(offset), bytes.size());
+    return 1 + static_cast<int>(std::count(bytes.constData(), bytes.constData() + end, '\n'));
+}
+
+// The first element, in document order, reached from parent through the
+// element names from index on. Depth is bounded by the path's length.
+pugi::xml_node FindFirst(const pugi::xml_node& parent, const std::vector<QByteArray>& names,
+                         size_t index) {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || names[index] != child.name()) {
+            continue;
+        }
+        if (index + 1 == names.size()) {
+            return child;
+        }
+        if (pugi::xml_node found = FindFirst(child, names, index + 1)) {
+            return found;
+        }
+    }
+    return {};
+}
+
+// All text below an element, in document order. Walks the tree without
+// recursion, so deeply nested content cannot exhaust the stack.
+QString ElementText(const pugi::xml_node& element) {
+    QByteArray text;
+    pugi::xml_node node = element.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            text += node.value();
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != element && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (!node || node == element) {
+            break;
+        }
+        node = node.next_sibling();
+    }
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+ConfigDocument::ConfigDocument() = default;
+ConfigDocument::~ConfigDocument() = default;
+
+bool ConfigDocument::IsLoaded() const {
+    return m_document != nullptr;
+}
+
+bool ConfigDocument::LoadConfiguration(const QString& fileName) {
+    m_document.reset();
+    m_lastError.clear();
+    const QString path = ResolveConfigPath(fileName);
+    if (path.isEmpty()) {
+        m_lastError = sys::SystemErrorText(fileName.isEmpty() ? ENOENT : ENAMETOOLONG);
+        return false;
+    }
+    QByteArray bytes;
+    if (!ReadWholeFile(path, &bytes)) {
+        m_lastError = sys::SystemErrorText(errno);
+        return false;
+    }
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        document->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (!result) {
+        m_lastError = QStringLiteral("%1 (line %2)")
+                          .arg(QString::fromUtf8(result.description()))
+                          .arg(LineAt(bytes, result.offset));
+        return false;
+    }
+    m_document = std::move(document);
+    return true;
+}
+
+bool ConfigDocument::ReadConfigValue(const QString& path, QString& value, int& maxLength) const {
+    value.clear();
+    if (!m_document || path.isEmpty()) {
+        return false;
+    }
+    std::vector<QByteArray> names;
+    for (const QString& name : path.split(QLatin1Char('/'))) {
+        names.push_back(name.toUtf8());
+    }
+    const pugi::xml_node node = FindFirst(*m_document, names, 0);
+    if (!node) {
+        return false;
+    }
+    const QString text = ElementText(node);
+    if (node.attribute("RegistryKey")) {
+        // The registry string is taken whole; its own length is reported so
+        // that the too-long checks measure what is really shown.
+        ReadRegistryReference(text, value);
+        maxLength = static_cast<int>(value.size());
+        return true;
+    }
+    if (maxLength <= text.size()) {
+        qsizetype keep = qMax(0, maxLength);
+        // Never leave half of a character made of two units.
+        if (keep > 0 && keep < text.size() && text.at(keep - 1).isHighSurrogate() &&
+            text.at(keep).isLowSurrogate()) {
+            --keep;
+        }
+        value = text.left(keep);
+    } else {
+        value = text;
+    }
+    maxLength = static_cast<int>(text.size());
+    return true;
+}
+
+}  // namespace hearthdesk

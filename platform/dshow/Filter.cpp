@@ -1,0 +1,104 @@
+#include "platform/dshow/Filter.h"
+
+#include <gst/gst.h>
+
+namespace dshow {
+
+Pin::Pin(BaseFilter* filter, QString name, PinDirection direction, PinCategory category,
+         MajorType major)
+    : m_filter(filter),
+      m_name(std::move(name)),
+      m_direction(direction),
+      m_category(category),
+      m_major(major) {}
+
+std::vector<AM_MEDIA_TYPE> Pin::EnumMediaTypes() const {
+    AM_MEDIA_TYPE type;
+    type.majortype = m_major;
+    return {type};
+}
+
+HRESULT Pin::CurrentMediaType(AM_MEDIA_TYPE& type) const {
+    const std::vector<AM_MEDIA_TYPE> types = EnumMediaTypes();
+    if (types.empty()) {
+        return VFW_E_NOT_CONNECTED;
+    }
+    type = types.front();
+    return S_OK;
+}
+
+HRESULT Pin::ConnectionMediaType(AM_MEDIA_TYPE& type) const {
+    const PinRef peer = ConnectedTo();
+    if (!peer) {
+        return VFW_E_NOT_CONNECTED;
+    }
+    // The output side decides what flows.
+    return (m_direction == PinDirection::Output ? *this : *peer).CurrentMediaType(type);
+}
+
+PinRef BaseFilter::FindPin(const QString& name) const {
+    for (const PinRef& pin : m_pins) {
+        if (pin->Name() == name) {
+            return pin;
+        }
+    }
+    return {};
+}
+
+GstPad* BaseFilter::OutputPad(Pin&) {
+    return nullptr;
+}
+GstPad* BaseFilter::InputPad(Pin&) {
+    return nullptr;
+}
+
+PinRef BaseFilter::AddPin(const QString& name, PinDirection direction, PinCategory category,
+                          MajorType major) {
+    m_pins.push_back(std::make_shared<Pin>(this, name, direction, category, major));
+    return m_pins.back();
+}
+
+PinRef BaseFilter::AddPinObject(PinRef pin) {
+    m_pins.push_back(std::move(pin));
+    return m_pins.back();
+}
+
+GstElement* BaseFilter::AddTee(GstBin* bin) {
+    GstElement* tee = AddElement(bin, "tee");
+    if (tee != nullptr) {
+        g_object_set(tee, "allow-not-linked", TRUE, nullptr);
+    }
+    return tee;
+}
+
+GstElement* BaseFilter::AddElement(GstBin* bin, const char* factory, const char* name) {
+    GstElement* element = gst_element_factory_make(factory, name);
+    if (element != nullptr && !gst_bin_add(bin, element)) {
+        return nullptr;  // the bin sank and dropped the floating reference
+    }
+    return element;
+}
+
+bool BaseFilter::LinkChain(std::initializer_list<GstElement*> elements) {
+    GstElement* previous = nullptr;
+    for (GstElement* element : elements) {
+        if (element == nullptr) {
+            return false;
+        }
+        if (previous != nullptr && !gst_element_link(previous, element)) {
+            return false;
+        }
+        previous = element;
+    }
+    return true;
+}
+
+GstPad* BaseFilter::TeePad(GstElement* tee) {
+    return tee ? gst_element_request_pad_simple(tee, "src_%u") : nullptr;
+}
+
+GstPad* BaseFilter::SinkPad(GstElement* element) {
+    return element ? gst_element_get_static_pad(element, "sink") : nullptr;
+}
+
+}  // namespace dshow

@@ -1,0 +1,352 @@
+#include "platform/dshow/FilterGraph.h"
+
+#include <gst/gst.h>
+
+#include <chrono>
+
+#include "platform/dshow/Devices.h"
+#include "platform/dshow/VideoRenderer.h"
+
+namespace dshow {
+
+namespace {
+// How long Stop waits for recording sinks to finish their files.
+constexpr auto kEndOfStreamWait = std::chrono::seconds(10);
+}  // namespace
+
+FilterGraph::FilterGraph() = default;
+
+FilterGraph::~FilterGraph() {
+    DestroyPipeline();
+    for (const FilterRef& filter : m_filters) {
+        filter->m_graph = nullptr;
+    }
+}
+
+HRESULT CreateFilterGraph(std::shared_ptr<FilterGraph>& graph) {
+    graph.reset();
+    if (!EnsureGStreamer()) {
+        return E_FAIL;
+    }
+    graph = std::make_shared<FilterGraph>();
+    return S_OK;
+}
+
+HRESULT FilterGraph::AddFilter(const FilterRef& filter, const QString& name) {
+    if (!filter) {
+        return E_POINTER;
+    }
+    if (filter->m_graph != nullptr) {
+        return filter->m_graph == this ? S_FALSE : VFW_E_WRONG_STATE;
+    }
+    QString unique = name;
+    FilterRef existing;
+    for (int n = 1; SUCCEEDED(FindFilterByName(unique, existing)); ++n) {
+        unique = name + QStringLiteral(" %1").arg(n, 4, 10, QLatin1Char('0'));
+    }
+    // A new filter joins the pipeline the next time the graph starts.
+    filter->m_graph = this;
+    filter->m_name = unique;
+    m_filters.push_back(filter);
+    return unique == name ? S_OK : VFW_S_DUPLICATE_NAME;
+}
+
+HRESULT FilterGraph::RemoveFilter(const FilterRef& filter) {
+    auto it = std::find(m_filters.begin(), m_filters.end(), filter);
+    if (it == m_filters.end()) {
+        return VFW_E_NOT_FOUND;
+    }
+    if (std::find(m_built.begin(), m_built.end(), filter.get()) != m_built.end()) {
+        StopForTopologyChange();
+    }
+    for (const PinRef& pin : filter->EnumPins()) {
+        Disconnect(pin);
+    }
+    filter->m_graph = nullptr;
+    filter->m_name.clear();
+    m_filters.erase(it);
+    return S_OK;
+}
+
+HRESULT FilterGraph::FindFilterByName(const QString& name, FilterRef& filter) const {
+    for (const FilterRef& candidate : m_filters) {
+        if (candidate->m_name == name) {
+            filter = candidate;
+            return S_OK;
+        }
+    }
+    filter.reset();
+    return VFW_E_NOT_FOUND;
+}
+
+HRESULT FilterGraph::ConnectDirect(const PinRef& output, const PinRef& input) {
+    if (!output || !input) {
+        return E_POINTER;
+    }
+    if (output->QueryDirection() != PinDirection::Output ||
+        input->QueryDirection() != PinDirection::Input || output->QueryFilter()->Graph() != this ||
+        input->QueryFilter()->Graph() != this) {
+        return VFW_E_CANNOT_CONNECT;
+    }
+    if (output->IsConnected() || input->IsConnected()) {
+        return VFW_E_ALREADY_CONNECTED;
+    }
+    if (input->Major() != MajorType::Any && output->Major() != input->Major()) {
+        return VFW_E_CANNOT_CONNECT;
+    }
+    StopForTopologyChange();
+    output->m_peer = input;
+    input->m_peer = output;
+    return S_OK;
+}
+
+HRESULT FilterGraph::Disconnect(const PinRef& pin) {
+    if (!pin) {
+        return E_POINTER;
+    }
+    const PinRef peer = pin->ConnectedTo();
+    if (!peer) {
+        return S_FALSE;
+    }
+    StopForTopologyChange();
+    pin->m_peer.reset();
+    peer->m_peer.reset();
+    return S_OK;
+}
+
+void FilterGraph::StopForTopologyChange() {
+    if (m_pipeline != nullptr) {
+        Stop();
+    }
+}
+
+HRESULT FilterGraph::BuildPipeline() {
+    if (m_pipeline != nullptr) {
+        return S_OK;
+    }
+    for (const FilterRef& filter : m_filters) {
+        const HRESULT hr = filter->CanRun();
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    m_pipeline = gst_pipeline_new(nullptr);
+    gst_object_ref_sink(m_pipeline);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&FilterGraph::OnBusMessage),
+                             this, nullptr);
+    gst_object_unref(bus);
+
+    // Only filters that something feeds take part, so a renderer or grabber
+    // left without input does not hold the pipeline back.
+    auto feeds = [](const FilterRef& filter) {
+        if (filter->IsSource()) {
+            return true;
+        }
+        for (const PinRef& pin : filter->EnumPins()) {
+            if (pin->QueryDirection() == PinDirection::Input && pin->IsConnected()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool built = true;
+    for (const FilterRef& filter : m_filters) {
+        if (feeds(filter)) {
+            m_built.push_back(filter.get());
+            built = built && filter->Build(GST_BIN(m_pipeline));
+        }
+    }
+    for (const FilterRef& filter : m_filters) {
+        for (const PinRef& pin : filter->EnumPins()) {
+            const PinRef peer = pin->ConnectedTo();
+            if (!built || pin->QueryDirection() != PinDirection::Output || !peer) {
+                continue;
+            }
+            GstPad* source = filter->OutputPad(*pin);
+            GstPad* sink = peer->QueryFilter()->InputPad(*peer);
+            built = source != nullptr && sink != nullptr &&
+                    GST_PAD_LINK_SUCCESSFUL(gst_pad_link(source, sink));
+            if (source != nullptr) {
+                gst_object_unref(source);
+            }
+            if (sink != nullptr) {
+                gst_object_unref(sink);
+            }
+        }
+    }
+    if (!built) {
+        DestroyPipeline();
+        return VFW_E_CANNOT_CONNECT;
+    }
+    return S_OK;
+}
+
+void FilterGraph::DestroyPipeline() {
+    if (m_pipeline == nullptr) {
+        return;
+    }
+    gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_pipeline);
+    m_pipeline = nullptr;
+    for (const FilterRef& filter : m_filters) {
+        filter->Teardown();
+    }
+    m_built.clear();
+    m_state = State_Stopped;
+}
+
+HRESULT FilterGraph::Run() {
+    HRESULT hr = BuildPipeline();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        m_endOfStream = false;
+    }
+    const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    if (change == GST_STATE_CHANGE_FAILURE) {
+        DestroyPipeline();
+        return E_FAIL;
+    }
+    m_state = State_Running;
+    return change == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
+}
+
+HRESULT FilterGraph::Pause() {
+    HRESULT hr = BuildPipeline();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    if (change == GST_STATE_CHANGE_FAILURE) {
+        DestroyPipeline();
+        return E_FAIL;
+    }
+    m_state = State_Paused;
+    return change == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
+}
+
+HRESULT FilterGraph::Stop() {
+    if (m_pipeline == nullptr) {
+        return S_OK;
+    }
+    const bool finishFiles =
+        m_state == State_Running &&
+        std::any_of(m_filters.begin(), m_filters.end(),
+                    [](const FilterRef& filter) { return filter->NeedsEndOfStream(); });
+    if (finishFiles) {
+        // Sinks write their indexes and headers on end-of-stream; a stop that
+        // skipped it would leave a broken file.
+        gst_element_send_event(m_pipeline, gst_event_new_eos());
+        std::unique_lock<std::mutex> lock(m_eventLock);
+        m_eventArrived.wait_for(lock, kEndOfStreamWait, [this] { return m_endOfStream; });
+    }
+    DestroyPipeline();
+    return S_OK;
+}
+
+HRESULT FilterGraph::StopWhenReady() {
+    return Stop();
+}
+
+int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
+    auto* graph = static_cast<FilterGraph*>(self);
+    switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_EOS: {
+            {
+                std::lock_guard<std::mutex> guard(graph->m_eventLock);
+                graph->m_endOfStream = true;
+            }
+            graph->m_eventArrived.notify_all();
+            graph->PostEvent(EC_COMPLETE, S_OK);
+            break;
+        }
+        case GST_MESSAGE_ERROR: {
+            GError* error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            const bool deviceGone = error != nullptr && error->domain == GST_RESOURCE_ERROR;
+            g_clear_error(&error);
+            graph->PostEvent(deviceGone ? EC_DEVICE_LOST : EC_ERRORABORT, E_FAIL);
+            break;
+        }
+        default:
+            break;
+    }
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+void FilterGraph::PostEvent(LONG code, ui::LPARAM param1) {
+    QPointer<QObject> window;
+    ui::UINT message = 0;
+    ui::LPARAM instance = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        m_events.push_back({code, param1});
+        window = m_notifyWindow;
+        message = m_notifyMessage;
+        instance = m_notifyInstance;
+    }
+    m_eventArrived.notify_all();
+    if (window) {
+        ui::PostMessage(window, message, 0, instance);
+    }
+}
+
+HRESULT FilterGraph::SetNotifyWindow(QObject* window, ui::UINT message, ui::LPARAM instance) {
+    std::lock_guard<std::mutex> guard(m_eventLock);
+    m_notifyWindow = window;
+    m_notifyMessage = message;
+    m_notifyInstance = instance;
+    return S_OK;
+}
+
+HRESULT FilterGraph::GetEvent(LONG& code, ui::LPARAM& param1, ui::LPARAM& param2, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(m_eventLock);
+    m_eventArrived.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
+                            [this] { return !m_events.empty(); });
+    if (m_events.empty()) {
+        return E_FAIL;
+    }
+    code = m_events.front().code;
+    param1 = m_events.front().param1;
+    param2 = 0;
+    m_events.pop_front();
+    return S_OK;
+}
+
+VideoRenderer* FilterGraph::Renderer() const {
+    for (const FilterRef& filter : m_filters) {
+        if (auto* renderer = dynamic_cast<VideoRenderer*>(filter.get())) {
+            return renderer;
+        }
+    }
+    return nullptr;
+}
+
+HRESULT FilterGraph::put_Owner(QWidget* owner) {
+    VideoRenderer* renderer = Renderer();
+    return renderer ? renderer->SetOwner(owner) : E_NOINTERFACE;
+}
+
+HRESULT FilterGraph::put_WindowStyle(LONG style) {
+    VideoRenderer* renderer = Renderer();
+    return renderer ? renderer->SetWindowStyle(style) : E_NOINTERFACE;
+}
+
+HRESULT FilterGraph::SetWindowPosition(int left, int top, int width, int height) {
+    VideoRenderer* renderer = Renderer();
+    return renderer ? renderer->SetWindowPosition(left, top, width, height) : E_NOINTERFACE;
+}
+
+HRESULT FilterGraph::put_Visible(OABool visible) {
+    VideoRenderer* renderer = Renderer();
+    return renderer ? renderer->SetVisible(visible != OAFALSE) : E_NOINTERFACE;
+}
+
+}  // namespace dshow

@@ -1,0 +1,107 @@
+#pragma once
+// Result codes, identifiers and format records of the capture graphs, with the
+// numbers and names the engine's logic is written against.
+
+#include <QString>
+#include <cstdint>
+
+namespace dshow {
+
+using HRESULT = std::int32_t;
+using REFERENCE_TIME = std::int64_t;  // 100-ns units
+using LONG = std::int32_t;
+using OAHWND = void*;
+using OABool = LONG;
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT VFW_S_NOPREVIEWPIN = 0x0004027E;
+constexpr HRESULT VFW_S_DUPLICATE_NAME = 0x0004022D;
+constexpr HRESULT VFW_E_INVALIDMEDIATYPE = static_cast<HRESULT>(0x80040200u);
+constexpr HRESULT VFW_E_NOT_CONNECTED = static_cast<HRESULT>(0x80040209u);
+constexpr HRESULT VFW_E_NOT_STOPPED = static_cast<HRESULT>(0x80040224u);
+constexpr HRESULT VFW_E_ALREADY_CONNECTED = static_cast<HRESULT>(0x80040204u);
+constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217u);
+constexpr HRESULT VFW_E_NOT_FOUND = static_cast<HRESULT>(0x80040216u);
+constexpr HRESULT VFW_E_DUPLICATE_NAME = static_cast<HRESULT>(0x8004022Fu);
+constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040227u);
+// The device behind a moniker or filter is no longer present.
+constexpr HRESULT VFW_E_NO_CAPTURE_HARDWARE = static_cast<HRESULT>(0x80040258u);
+
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
+
+constexpr OABool OATRUE = -1;
+constexpr OABool OAFALSE = 0;
+
+constexpr LONG WS_CHILD = 0x40000000;
+constexpr LONG WS_CLIPCHILDREN = 0x02000000;
+
+// Class-enumerator flag: plug-and-play devices only.
+constexpr unsigned CDEF_DEVMON_PNP_DEVICE = 0x40;
+
+// Graph event codes delivered through the notify window.
+constexpr LONG EC_COMPLETE = 0x01;
+constexpr LONG EC_ERRORABORT = 0x03;
+constexpr LONG EC_DEVICE_LOST = 0x1F;
+
+enum class DeviceCategory { VideoInput, AudioInput };
+enum class PinDirection { Input, Output };
+
+// Pin categories of a capture source.
+enum class PinCategory { Any, Capture, Preview };
+
+enum class MajorType { None, Any, Video, Audio, Interleaved, Stream };
+enum class SubType { None, RGB24, RGB32, YUY2, I420, MJPG, PCM, Avi, Asf };
+enum class FormatType { None, VideoInfo, WaveFormatEx };
+
+struct BITMAPINFOHEADER {
+    std::uint32_t biSize = 40;
+    LONG biWidth = 0;
+    LONG biHeight = 0;
+    std::uint16_t biPlanes = 1;
+    std::uint16_t biBitCount = 0;
+    std::uint32_t biCompression = 0;
+    std::uint32_t biSizeImage = 0;
+};
+
+struct VIDEOINFOHEADER {
+    REFERENCE_TIME AvgTimePerFrame = 0;
+    BITMAPINFOHEADER bmiHeader;
+};
+
+struct WAVEFORMATEX {
+    std::uint16_t nChannels = 0;
+    std::uint32_t nSamplesPerSec = 0;
+    std::uint16_t wBitsPerSample = 0;
+};
+
+// A media type owns its format block by value, so "freeing" one is a no-op;
+// FreeMediaType stays for the call sites that mirror the original logic.
+struct AM_MEDIA_TYPE {
+    MajorType majortype = MajorType::None;
+    SubType subtype = SubType::None;
+    FormatType formattype = FormatType::None;
+    VIDEOINFOHEADER video;  // valid when formattype is VideoInfo
+    WAVEFORMATEX audio;     // valid when formattype is WaveFormatEx
+};
+
+inline void FreeMediaType(AM_MEDIA_TYPE&) {}
+
+// Bytes per row of a 24-bit picture: rows are padded to a multiple of 4.
+constexpr int DibStride(int width, int bitsPerPixel = 24) {
+    return ((width * bitsPerPixel / 8) + 3) & ~3;
+}
+
+}  // namespace dshow

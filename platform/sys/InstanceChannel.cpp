@@ -1,0 +1,97 @@
+#include "platform/sys/InstanceChannel.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace sys {
+
+namespace {
+
+const QByteArray kShowRequest = QByteArrayLiteral("SHOW");
+const QByteArray kShownAnswer = QByteArrayLiteral("OK");
+// A request is one short line; anything longer is not ours.
+constexpr qint64 kLongestLine = 1024;
+
+}  // namespace
+
+InstanceListener::InstanceListener(ProbeHandler probe, ActivateHandler activate, QObject* parent)
+    : QObject(parent),
+      m_server(new QLocalServer(this)),
+      m_probe(std::move(probe)),
+      m_activate(std::move(activate)) {
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceListener::OnNewConnection);
+}
+
+bool InstanceListener::Listen(const QString& path) {
+    QLocalServer::removeServer(path);
+    return m_server->listen(path);
+}
+
+void InstanceListener::OnNewConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        OnReadyRead(socket);
+    }
+}
+
+void InstanceListener::OnReadyRead(QLocalSocket* socket) {
+    while (socket->canReadLine()) {
+        const QByteArray request = socket->readLine(kLongestLine).trimmed();
+        QByteArray answer;
+        if (request == kShowRequest) {
+            m_activate();
+            answer = kShownAnswer;
+        } else {
+            const QString name = QString::fromUtf8(request);
+            const ui::UINT message = ui::RegisterWindowMessage(name);
+            const ui::LRESULT result = m_probe(message);
+            answer =
+                result == static_cast<ui::LRESULT>(message) ? request : QByteArray::number(result);
+        }
+        socket->write(answer + '\n');
+        socket->flush();
+    }
+    if (socket->bytesAvailable() > kLongestLine) {
+        socket->abort();
+    }
+}
+
+RunningInstance::~RunningInstance() {
+    delete m_socket;
+}
+
+bool RunningInstance::Probe(const QString& path, const QString& messageName, int timeoutMs) {
+    delete m_socket;
+    m_socket = new QLocalSocket;
+    m_socket->connectToServer(path);
+    if (!m_socket->waitForConnected(timeoutMs)) {
+        return false;
+    }
+    const QByteArray name = messageName.toUtf8();
+    QByteArray answer;
+    return Exchange(name, &answer, timeoutMs) && answer == name;
+}
+
+bool RunningInstance::Activate(int timeoutMs) {
+    QByteArray answer;
+    return Exchange(kShowRequest, &answer, timeoutMs) && answer == kShownAnswer;
+}
+
+bool RunningInstance::Exchange(const QByteArray& request, QByteArray* answer, int timeoutMs) {
+    if (m_socket == nullptr || m_socket->state() != QLocalSocket::ConnectedState) {
+        return false;
+    }
+    m_socket->write(request + '\n');
+    m_socket->flush();
+    while (!m_socket->canReadLine()) {
+        if (m_socket->bytesAvailable() > kLongestLine || !m_socket->waitForReadyRead(timeoutMs)) {
+            return false;
+        }
+    }
+    *answer = m_socket->readLine(kLongestLine).trimmed();
+    return true;
+}
+
+}  // namespace sys

@@ -1,0 +1,75 @@
+// One launcher per user and configuration file, with real launcher processes.
+
+#include "LauncherFixture.h"
+
+namespace hearthdesk::test {
+namespace {
+
+using SingleInstance = LauncherFixture;
+
+TEST_F(SingleInstance, ASecondStartForTheSameFileEnds) {
+    QProcess* first = Start({});
+    ASSERT_TRUE(WaitAnswering("Hearthdesk.xml", first));
+
+    // Each of these names the default file, so it finds the running launcher
+    // and ends without a window of its own.
+    const QStringList seconds[] = {
+        {},
+        {"/c=Hearthdesk.xml"},
+        {"-C=Hearthdesk.xml"},
+        {"/config=x.xml"},
+        {"c=x.xml"},
+        {"/c=A.xml", "-c=Hearthdesk.xml"},
+    };
+    for (const QStringList& arguments : seconds) {
+        EXPECT_EQ(WaitEnded(Start(arguments)), 0) << arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(Answers("Hearthdesk.xml"));
+}
+
+TEST_F(SingleInstance, DifferentNamesRunSideBySide) {
+    const struct {
+        QStringList arguments;
+        QString configFile;
+    } launchers[] = {
+        {{}, "Hearthdesk.xml"},
+        {{"/c=A.xml"}, "A.xml"},
+        {{"-c=B.xml"}, "B.xml"},
+        {{"/c=hearthdesk.xml"}, "hearthdesk.xml"},  // another letter case, another name
+    };
+    std::vector<QProcess*> processes;
+    for (const auto& launcher : launchers) {
+        processes.push_back(Start(launcher.arguments));
+        EXPECT_TRUE(WaitAnswering(launcher.configFile, processes.back()))
+            << launcher.configFile.toStdString();
+    }
+    for (size_t i = 0; i < processes.size(); ++i) {
+        EXPECT_EQ(processes[i]->state(), QProcess::Running)
+            << launchers[i].configFile.toStdString();
+        EXPECT_TRUE(Answers(launchers[i].configFile)) << launchers[i].configFile.toStdString();
+    }
+}
+
+TEST_F(SingleInstance, AKilledLauncherDoesNotStopTheNextStart) {
+    QProcess* killed = Start({"/c=A.xml"});
+    ASSERT_TRUE(WaitAnswering("A.xml", killed));
+    ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
+    EXPECT_EQ(WaitEnded(killed), -1);
+    // Its socket is still in the runtime folder, answering nobody.
+    EXPECT_FALSE(Answers("A.xml"));
+
+    QProcess* next = Start({"/c=A.xml"});
+    EXPECT_TRUE(WaitAnswering("A.xml", next));
+}
+
+TEST_F(SingleInstance, AHolderThatDoesNotAnswerIsStartedBeside) {
+    // This test holds the name itself but has no window to answer with.
+    sys::NamedMutex silent(InstanceMutexName("B.xml", sys::GetUserName()));
+    ASSERT_TRUE(silent.IsValid());
+    QProcess* launcher = Start({"/c=B.xml"});
+    EXPECT_TRUE(WaitAnswering("B.xml", launcher));
+}
+
+}  // namespace
+}  // namespace hearthdesk::test

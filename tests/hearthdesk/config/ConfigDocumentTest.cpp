@@ -1,0 +1,140 @@
+#include <QDir>
+
+#include "ConfigFixture.h"
+
+namespace hearthdesk::test {
+namespace {
+
+using ConfigDocumentTest = ConfigFixture;
+
+TEST_F(ConfigDocumentTest, CutsToTheLimitAndReportsTheFullLength) {
+    const ConfigDocument& config = LoadMain(
+        "<Label>abcdef</Label><Empty/><Nested>a<b>b<c>c</c></b><![CDATA[<d>]]></Nested>"
+        "<Pair>x\xF0\x9F\x94\xA5y</Pair>");
+    const struct {
+        const char* path;
+        int limit;
+        bool found;
+        QString value;
+        int length;
+    } cases[] = {
+        {"HearthdeskConfiguration/Main/Label", 10, true, "abcdef", 6},
+        {"HearthdeskConfiguration/Main/Label", 6, true, "abcdef", 6},
+        {"HearthdeskConfiguration/Main/Label", 5, true, "abcde", 6},
+        {"HearthdeskConfiguration/Main/Label", 0, true, "", 6},
+        {"HearthdeskConfiguration/Main/Empty", 10, true, "", 0},
+        {"HearthdeskConfiguration/Main/Nested", 20, true, "abc<d>", 6},
+        // A cut never leaves half of a two-unit character.
+        {"HearthdeskConfiguration/Main/Pair", 2, true, "x", 4},
+        {"HearthdeskConfiguration/Main/Pair", 3, true, "x\U0001F525", 4},
+        {"HearthdeskConfiguration/Main/Missing", 10, false, "", 10},
+        {"Main/Label", 10, false, "", 10},
+        {"", 10, false, "", 10},
+    };
+    for (const auto& c : cases) {
+        QString value = QStringLiteral("stale");
+        int length = c.limit;
+        EXPECT_EQ(config.ReadConfigValue(QString::fromUtf8(c.path), value, length), c.found)
+            << c.path << " " << c.limit;
+        EXPECT_EQ(value, c.value) << c.path << " " << c.limit;
+        EXPECT_EQ(length, c.length) << c.path << " " << c.limit;
+    }
+}
+
+TEST_F(ConfigDocumentTest, TheFirstMatchInDocumentOrderWins) {
+    // The first Tab1 has no Label, so the path continues into the second one.
+    const ConfigDocument& config =
+        LoadMain("<Tab1><Other/></Tab1><Tab1><Label>second</Label><Label>third</Label></Tab1>");
+    QString value;
+    int length = 25;
+    ASSERT_TRUE(config.ReadConfigValue("HearthdeskConfiguration/Main/Tab1/Label", value, length));
+    EXPECT_EQ(value, "second");
+}
+
+TEST_F(ConfigDocumentTest, AFileThatCannotBeLoadedSaysWhy) {
+    QDir(m_dir.path()).mkdir("folder.xml");
+    const struct {
+        const char* name;
+        QByteArray bytes;  // not written when empty and the name is a folder
+        const char* text;
+    } cases[] = {
+        {"missing.xml", {}, "No such file or directory"},
+        {"folder.xml", {}, "Is a directory"},
+        {"empty.xml", "", "No document element found (line 1)"},
+        {"broken.xml", "<?xml version=\"1.0\"?>\n<HearthdeskConfiguration>\n<Main></Tab1>\n",
+         "Start-end tags mismatch (line 3)"},
+        {"binary.xml", QByteArray("\x00\xff\xfe\x01\x89PNG\r\n\x1a\n\x00", 12), "(line"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        if (!c.bytes.isNull()) {
+            Write(name, c.bytes);
+        }
+        ConfigDocument config;
+        EXPECT_FALSE(config.LoadConfiguration(m_dir.filePath(name))) << c.name;
+        EXPECT_FALSE(config.IsLoaded()) << c.name;
+        EXPECT_TRUE(config.LastErrorText().contains(QString::fromUtf8(c.text)))
+            << c.name << ": " << config.LastErrorText().toStdString();
+        QString value;
+        int length = 10;
+        EXPECT_FALSE(config.ReadConfigValue("HearthdeskConfiguration/Main", value, length));
+    }
+}
+
+TEST_F(ConfigDocumentTest, HostileFilesLoadOrFailWithoutHarm) {
+    // 50 MB of text in one value.
+    const QByteArray huge =
+        "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>" +
+        QByteArray(50 * 1024 * 1024, 'h') +
+        "</Label><FooterTitle>after</FooterTitle></Main></HearthdeskConfiguration>";
+    // Nesting far deeper than any stack would take by recursion, inside and
+    // beside the values that are read.
+    QByteArray deep = "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>";
+    const int depth = 200000;
+    for (int i = 0; i < depth; ++i) {
+        deep += "<n>";
+    }
+    deep += "core";
+    for (int i = 0; i < depth; ++i) {
+        deep += "</n>";
+    }
+    deep += "</Label></Main></HearthdeskConfiguration>";
+    // Entities that would expand to gigabytes if they were expanded.
+    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
+    laughs += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n";
+    for (int i = 2; i <= 9; ++i) {
+        laughs += QStringLiteral("<!ENTITY lol%1 \"").arg(i).toUtf8();
+        for (int k = 0; k < 10; ++k) {
+            laughs += QStringLiteral("&lol%1;").arg(i - 1).toUtf8();
+        }
+        laughs += "\">\n";
+    }
+    laughs +=
+        "]>\n<HearthdeskConfiguration><Main><Label>&lol9;</Label></Main></HearthdeskConfiguration>";
+    const QByteArray external =
+        "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>"
+        "<HearthdeskConfiguration><Main><Label>&ext;</Label></Main></HearthdeskConfiguration>";
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString label;  // the title read, cut to 60
+    } cases[] = {
+        {"huge.xml", huge, QString(60, QLatin1Char('h'))},
+        {"deep.xml", deep, "core"},
+        {"laughs.xml", laughs, "&lol9;"},
+        {"external.xml", external, "&ext;"},
+    };
+    for (const auto& c : cases) {
+        ConfigDocument config;
+        ASSERT_TRUE(config.LoadConfiguration(Write(QString::fromUtf8(c.name), c.bytes)))
+            << c.name << ": " << config.LastErrorText().toStdString();
+        const LauncherConfiguration launcher = ReadLauncherConfiguration(config);
+        EXPECT_EQ(launcher.windowTitle, c.label) << c.name;
+        ASSERT_EQ(launcher.tabs.size(), 1u) << c.name;
+        EXPECT_EQ(launcher.tabs[0].label, kMisconfiguredLayout) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace hearthdesk::test

@@ -1,0 +1,107 @@
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "ConfigFixture.h"
+
+namespace hearthdesk::test {
+namespace {
+
+using LauncherThemeTest = ConfigFixture;
+
+TEST_F(LauncherThemeTest, ColoursAreRedGreenBlueDigits) {
+    const struct {
+        const char* text;  // nullptr: no element
+        bool set;
+        QRgb argb;
+    } cases[] = {
+        {"0000FF", true, 0xFF0000FF},   {"FF0000", true, 0xFFFF0000},
+        {"FF8000", true, 0xFFFF8000},   {"FF", true, 0xFF0000FF},
+        {"#FF0000", true, 0xFF000000},  {"12345678", true, 0xFF345678},
+        {"0x00FF00", true, 0xFF00FF00}, {"123456789", true, 0xFF345678},
+        {"", true, 0xFF000000},         {nullptr, false, 0},
+    };
+    for (const auto& c : cases) {
+        const QString element =
+            c.text ? QStringLiteral("<TaskLabelText>%1</TaskLabelText>").arg(c.text) : QString();
+        const LauncherConfiguration launcher = ReadMain("<Colors>" + element + "</Colors>");
+        const LauncherTheme& theme = launcher.theme;
+        ASSERT_EQ(theme.IsSet(ColorTaskLabelText), c.set) << (c.text ? c.text : "(absent)");
+        if (c.set) {
+            EXPECT_EQ(LauncherTheme::ToArgb(theme.Color(ColorTaskLabelText)), c.argb) << c.text;
+            EXPECT_EQ(theme.TextColor(ColorTaskLabelText).rgba(), c.argb) << c.text;
+        } else {
+            EXPECT_EQ(theme.Color(ColorTaskLabelText), kColorUnset);
+        }
+    }
+}
+
+TEST_F(LauncherThemeTest, EverySlotIsReadByItsName) {
+    QString colors;
+    for (int slot = 0; slot < kColorSlotCount; ++slot) {
+        colors += QStringLiteral("<%1>%2</%1>")
+                      .arg(kColorNames[slot])
+                      .arg(slot + 1, 6, 16, QLatin1Char('0'));
+    }
+    const LauncherTheme theme = ReadMain("<Colors>" + colors + "</Colors>").theme;
+    for (int slot = 0; slot < kColorSlotCount; ++slot) {
+        // The number slot + 1 is blue only: bits 16-23 of the stored colour.
+        EXPECT_EQ(theme.Color(slot), static_cast<COLORREF>(slot + 1) << 16) << kColorNames[slot];
+    }
+}
+
+TEST_F(LauncherThemeTest, UnsetSlotsThatAreDrawnHaveDefaults) {
+    GuiApplication();
+    const LauncherTheme theme = ReadMain("<Colors/>").theme;
+    const QColor buttonText =
+        QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    EXPECT_EQ(theme.TextColor(ColorWindowTitleText), QColor(Qt::white));
+    for (int slot : {ColorSelectedTabText, ColorNotSelectedTabText, ColorTaskLabelText,
+                     ColorTaskLabelHighlightText}) {
+        EXPECT_EQ(theme.TextColor(slot), buttonText) << kColorNames[slot];
+    }
+    for (int slot : {ColorBackground, ColorTabBorder, ColorTitleBar}) {
+        EXPECT_FALSE(theme.TextColor(slot).isValid()) << kColorNames[slot];
+    }
+}
+
+TEST_F(LauncherThemeTest, FontsFallBackToSansSerif) {
+    GuiApplication();
+    const LauncherFonts fonts = CreateLauncherFonts();
+    const struct {
+        const char* name;
+        QFont font;
+        qreal points;
+        bool bold, underline;
+    } cases[] = {
+        {"tab", fonts.tab, 10.0, false, false},
+        {"footer", fonts.footer, 10.0, false, false},
+        {"task label", fonts.taskLabel, 8.5, false, true},
+        {"second task", fonts.taskLabel2, 8.5, false, true},
+        {"task description", fonts.taskDescription, 8.5, false, false},
+        {"title", fonts.title, 12.0, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(c.font.pointSizeF(), c.points) << c.name;
+        EXPECT_EQ(c.font.bold(), c.bold) << c.name;
+        EXPECT_EQ(c.font.underline(), c.underline) << c.name;
+        // Neither face is installed on the test machines.
+        EXPECT_EQ(c.font.family(), "sans-serif") << c.name;
+    }
+}
+
+TEST_F(LauncherThemeTest, PicturesLoadOrAreEmpty) {
+    GuiApplication();
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 20, 30, 128));
+    const QString png = m_dir.filePath("p.png");
+    ASSERT_TRUE(image.save(png));
+    const QString notPicture = Write("n.png", "not a picture");
+    EXPECT_EQ(LauncherTheme::LoadPicture(png).size(), QSize(7, 5));
+    EXPECT_TRUE(LauncherTheme::LoadPicture(png).hasAlphaChannel());
+    EXPECT_TRUE(LauncherTheme::LoadPicture(notPicture).isNull());
+    EXPECT_TRUE(LauncherTheme::LoadPicture(m_dir.filePath("missing.png")).isNull());
+    EXPECT_TRUE(LauncherTheme::LoadPicture("").isNull());
+}
+
+}  // namespace
+}  // namespace hearthdesk::test

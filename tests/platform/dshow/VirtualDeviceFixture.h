@@ -1,0 +1,101 @@
+#pragma once
+// Shared by the capture tests: a Qt application, bounded waits that keep the
+// event loop turning, and a fixture that starts every test with only the
+// virtual devices it declares.
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <functional>
+
+#include "platform/dshow/Devices.h"
+#include "platform/ui/Messages.h"
+
+namespace testing_support {
+
+inline QApplication& App() {
+    static int argc = 1;
+    static char name[] = "capture-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Generous: the machine running the tests may be busy.
+constexpr int kWaitMs = 30000;
+
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+inline dshow::DeviceRecord Camera(const QString& name, const QString& path,
+                                  std::vector<std::pair<int, int>> sizes, bool preview = true,
+                                  bool moving = true) {
+    dshow::DeviceRecord device;
+    device.category = dshow::DeviceCategory::VideoInput;
+    device.friendlyName = name;
+    device.devicePath = path;
+    for (const auto& [width, height] : sizes) {
+        device.sizes.push_back({dshow::SubType::I420, width, height});
+    }
+    device.hasPreviewPin = preview;
+    device.moving = moving;
+    return device;
+}
+
+inline dshow::DeviceRecord Microphone(const QString& name, const QString& path) {
+    dshow::DeviceRecord device;
+    device.category = dshow::DeviceCategory::AudioInput;
+    device.friendlyName = name;
+    device.devicePath = path;
+    return device;
+}
+
+// Counts the graph events (WM_APP + 1) posted to it.
+class GraphEventWindow : public QObject {
+public:
+    int graphEvents = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == ui::MessageEvent::EventType() &&
+            static_cast<ui::MessageEvent*>(e)->message == ui::WM_APP + 1) {
+            ++graphEvents;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// True once the object has been finalised (no reference left anywhere).
+class FinalizeWatch {
+public:
+    explicit FinalizeWatch(gpointer object) { g_weak_ref_init(&m_ref, object); }
+    ~FinalizeWatch() { g_weak_ref_clear(&m_ref); }
+    bool Finalized() {
+        gpointer object = g_weak_ref_get(&m_ref);
+        if (object != nullptr) {
+            g_object_unref(object);
+        }
+        return object == nullptr;
+    }
+
+private:
+    GWeakRef m_ref;
+};
+
+class VirtualDeviceTest : public ::testing::Test {
+protected:
+    VirtualDeviceTest() { App(); }  // before any widget of a fixture
+    void SetUp() override {
+        App();
+        qunsetenv("LUMETTA_VIRTUAL_DEVICES");
+        dshow::SetRealDevicesEnabled(false);
+        dshow::ResetVirtualDevices();
+    }
+    void TearDown() override { dshow::ResetVirtualDevices(); }
+};
+
+}  // namespace testing_support

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <thread>
+
+#include "platform/sys/InstanceChannel.h"
+
+namespace sys {
+namespace {
+
+const QString kProbe = QStringLiteral("UWM_TEST_PROBE-{1}");
+
+QCoreApplication& Application() {
+    static int argc = 1;
+    static char name[] = "platform_sys_test";
+    static char* argv[] = {name, nullptr};
+    // Left for the process to end with: destroying it after main() has
+    // returned would run after the library's own clean-up.
+    static QCoreApplication* application = new QCoreApplication(argc, argv);
+    return *application;
+}
+
+// Runs work on a thread of its own, the way another program would talk to
+// the listener, while this thread's event loop serves the listener.
+template <typename Result>
+Result FromOtherThread(std::function<Result()> work) {
+    Result result{};
+    QEventLoop loop;
+    std::thread thread([&] {
+        result = work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a bound, never reached when healthy
+    loop.exec();
+    thread.join();
+    return result;
+}
+
+class InstanceChannelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application();
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath("channel.sock");
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_probes = 0;
+    int m_activations = 0;
+};
+
+TEST_F(InstanceChannelTest, AnsweredProbeThenActivation) {
+    const struct {
+        const char* name;
+        bool answersWithId;
+        bool found;
+    } cases[] = {{"answers", true, true}, {"answers something else", false, false}};
+    for (const auto& c : cases) {
+        m_activations = 0;
+        InstanceListener listener(
+            [&](ui::UINT message) -> ui::LRESULT {
+                ++m_probes;
+                return c.answersWithId && message == ui::RegisterWindowMessage(kProbe) ? message
+                                                                                       : 1;
+            },
+            [&] { ++m_activations; });
+        ASSERT_TRUE(listener.Listen(m_path));
+        const auto [found, activated] = FromOtherThread<std::pair<bool, bool>>([&] {
+            RunningInstance running;
+            const bool probe = running.Probe(m_path, kProbe, 30000);
+            return std::pair{probe, probe && running.Activate(30000)};
+        });
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(activated, c.found) << c.name;
+        EXPECT_EQ(m_activations, c.found ? 1 : 0) << c.name;
+    }
+    EXPECT_EQ(m_probes, 2);
+}
+
+TEST_F(InstanceChannelTest, NobodyListening) {
+    // Neither a missing socket nor a file left behind answers.
+    EXPECT_FALSE(RunningInstance().Probe(m_path, kProbe, 30000));
+    QFile stale(m_path);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    EXPECT_FALSE(RunningInstance().Probe(m_path, kProbe, 30000));
+    // A new listener takes the place of what was left behind.
+    InstanceListener listener([](ui::UINT message) { return ui::LRESULT(message); }, [] {});
+    EXPECT_TRUE(listener.Listen(m_path));
+}
+
+TEST_F(InstanceChannelTest, ALongLineIsDroppedAndTheNextCallerServed) {
+    InstanceListener listener([](ui::UINT message) { return ui::LRESULT(message); }, [] {});
+    ASSERT_TRUE(listener.Listen(m_path));
+    const bool dropped = FromOtherThread<bool>([&] {
+        QLocalSocket socket;
+        socket.connectToServer(m_path);
+        if (!socket.waitForConnected(30000)) {
+            return false;
+        }
+        socket.write(QByteArray(100000, 'x'));
+        socket.flush();
+        while (socket.state() == QLocalSocket::ConnectedState) {
+            socket.waitForDisconnected(30000);
+        }
+        return true;
+    });
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(
+        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, 30000); }));
+}
+
+}  // namespace
+}  // namespace sys
