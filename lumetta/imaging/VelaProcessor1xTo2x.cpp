@@ -1,14 +1,9 @@
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <latch>
 #include <new>
-#include <thread>
-#include <vector>
 
-#include "lumetta/imaging/DoublerRows.h"
+#include "lumetta/imaging/DoublerChunks.h"
 
 namespace vela::core::processor {
 
@@ -101,78 +96,10 @@ doubler::GradientMaps CVelaProcessor_1x_To_2x::Gradients() const {
 }
 
 bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) {
-    const int wanted = m_nNoise > 0 ? 1 : std::min(m_nThreads, m_nHeight);
-    const size_t cellsPerRow = static_cast<size_t>(m_nSourceWidth) - 1;
-    std::vector<doubler::RowDoubler> doublers;
-    Buffer<int16_t> sharedRows;
-    try {
-        doublers.reserve(wanted);
-        for (int i = 0; i < wanted; ++i) {
-            doublers.emplace_back(PaddedSource(), Gradients(), Setup());
-        }
-        sharedRows.resize(2 * cellsPerRow * wanted);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-
-    // When the gradient maps are still missing, every band computes the
-    // cell rows it reads: the rows of its own picture rows, and the first
-    // row of the next band (the one cell row two bands share) into a buffer
-    // of its own. Bands thus neither wait for each other nor write the same
-    // cells. The bands are fixed once it is known how many threads the
-    // system gave.
-    const bool gradientsMissing = !m_bGradientsReady;
-    const int cellRows = m_nSourceHeight - 1;
-    int bands = 1;
-    std::atomic<bool> failed = false;
-    auto band = [&](int i) {
-        const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / bands);
-        const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / bands);
-        if (gradientsMissing) {
-            // Picture row r reads cell rows top + r + 1 and top + r + 2.
-            const int cellFirst = i == 0 ? 0 : m_nTop + first + 1;
-            const int cellEnd = i == bands - 1 ? cellRows : m_nTop + end + 1;
-            try {
-                doubler::ComputeGradientMaps(PaddedSource(), cellFirst, cellEnd,
-                                             m_gradientX.data() + cellFirst * cellsPerRow,
-                                             m_gradientY.data() + cellFirst * cellsPerRow);
-                if (i < bands - 1) {
-                    int16_t* gx = sharedRows.data() + 2 * cellsPerRow * i;
-                    int16_t* gy = gx + cellsPerRow;
-                    doubler::ComputeGradientMaps(PaddedSource(), cellEnd, cellEnd + 1, gx, gy);
-                    doublers[i].UseOwnCellRow(cellEnd, gx, gy);
-                }
-            } catch (const std::bad_alloc&) {
-                failed = true;
-                return;
-            }
-        }
-        doublers[i].Double(first, end, destination + static_cast<size_t>(2 * first) * stride,
-                           stride);
-    };
-    {
-        std::latch start(1);
-        std::vector<std::jthread> workers;
-        for (int i = 1; i < wanted; ++i) {
-            // A thread the system refuses (or has no memory for) means
-            // fewer bands; nothing waits for it yet.
-            try {
-                if (workers.empty()) {
-                    workers.reserve(wanted - 1);
-                }
-                workers.emplace_back([&start, &band, i] {
-                    start.wait();
-                    band(i);
-                });
-            } catch (const std::exception&) {
-                break;
-            }
-        }
-        bands = 1 + static_cast<int>(workers.size());
-        start.count_down();
-        band(0);
-    }
-    if (failed) {
+    // With noise the random sequence follows the rows, so one thread.
+    const int threads = m_nNoise > 0 ? 1 : m_nThreads;
+    if (!doubler::DoubleInChunks(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
+                                 !m_bGradientsReady, Setup(), threads, destination, stride)) {
         return false;
     }
     m_bGradientsReady = true;

@@ -22,8 +22,8 @@ public:
     bool Validate() const override;
     void Reset() override;
 
-    // Threads that share ProcessAll and ProcessInto, each doubling a band of
-    // rows (1 by default). Pictures with noise use one thread, so that the
+    // Threads that share ProcessAll and ProcessInto, taking chunks of rows
+    // in turn (1 by default). Pictures with noise use one thread, so that the
     // random sequence does not depend on the thread count.
     void SetThreadCount(int threads);
 
