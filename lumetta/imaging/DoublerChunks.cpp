@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <new>
@@ -16,6 +17,9 @@ namespace {
 // that starts late, or is kept off its core by other work, then simply
 // takes fewer chunks instead of holding up the whole picture.
 constexpr int kChunkRows = 16;
+
+// How long a helper started ahead of the work waits for it.
+constexpr std::chrono::milliseconds kLongestWait{100};
 
 // What the calling thread and its helpers share. Helpers are detached and
 // own a reference, so that one starting after the work is done finds no
@@ -79,8 +83,45 @@ void ChunkWork::Run(int thread) {
 
 }  // namespace
 
-bool DoubleInChunks(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool computeGradients,
-                    const DoublerSetup& setup, int threads, uint8_t* destination, int stride) {
+// Where the calling thread posts the work for the helpers.
+struct ChunkHelpers::Board {
+    enum State { kWaiting, kPosted, kCancelled };
+    std::atomic<int> state = kWaiting;
+    std::shared_ptr<ChunkWork> work;  // set before the state turns kPosted
+};
+
+ChunkHelpers::ChunkHelpers(int helpers) : board_(std::make_shared<Board>()) {
+    for (int i = 1; i <= helpers; ++i) {
+        // A helper the system refuses only leaves more chunks to the others.
+        try {
+            std::thread([board = board_, i] {
+                // A helper waits a little while only: work that comes later
+                // is done by the threads still there.
+                const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
+                int state;
+                while ((state = board->state.load(std::memory_order_acquire)) == Board::kWaiting &&
+                       std::chrono::steady_clock::now() < giveUp) {
+                    std::this_thread::yield();
+                }
+                if (state == Board::kPosted) {
+                    board->work->Run(i);
+                }
+            }).detach();
+        } catch (const std::exception&) {
+            break;
+        }
+        helpers_ = i;
+    }
+}
+
+ChunkHelpers::~ChunkHelpers() {
+    int waiting = Board::kWaiting;
+    board_->state.compare_exchange_strong(waiting, Board::kCancelled, std::memory_order_release);
+}
+
+bool ChunkHelpers::DoubleAll(const PaddedPicture& source, int16_t* gx, int16_t* gy,
+                             bool computeGradients, const DoublerSetup& setup, uint8_t* destination,
+                             int stride) {
     std::shared_ptr<ChunkWork> work;
     try {
         work = std::make_shared<ChunkWork>();
@@ -94,7 +135,7 @@ bool DoubleInChunks(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool 
         work->destination = destination;
         work->stride = stride;
         work->chunks = (setup.height + kChunkRows - 1) / kChunkRows;
-        threads = std::clamp(threads, 1, work->chunks);
+        const int threads = helpers_ + 1;
         work->doublers.reserve(threads);
         for (int i = 0; i < threads; ++i) {
             work->doublers.emplace_back(source, GradientMaps{gx, gy, source.width - 1}, setup);
@@ -103,14 +144,8 @@ bool DoubleInChunks(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool 
     } catch (const std::bad_alloc&) {
         return false;
     }
-    for (int i = 1; i < threads; ++i) {
-        // A helper the system refuses only leaves more chunks to the others.
-        try {
-            std::thread([work, i] { work->Run(i); }).detach();
-        } catch (const std::exception&) {
-            break;
-        }
-    }
+    board_->work = work;
+    board_->state.store(Board::kPosted, std::memory_order_release);
     work->Run(0);
     // Chunks that helpers took are finished by them; waiting is short (at
     // most one chunk), so the calling thread stays awake for it.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "lumetta/imaging/DoublerChunks.h"
 #include "lumetta/imaging/VelaProcessor.h"
 
 namespace vela::core::processor {
@@ -23,7 +24,8 @@ public:
     void Reset() override;
 
     // Threads that share ProcessAll and ProcessInto, taking chunks of rows
-    // in turn (1 by default). Pictures with noise use one thread, so that the
+    // in turn (1 by default). The helper threads for the next picture start
+    // here already. Pictures with noise use one thread, so that the
     // random sequence does not depend on the thread count.
     void SetThreadCount(int threads);
 
@@ -47,6 +49,7 @@ private:
     // Kept from one ProcessRowPair to the next while configuration and
     // source stay the same.
     std::unique_ptr<doubler::RowDoubler> m_pRowPairs;
+    std::unique_ptr<doubler::ChunkHelpers> m_pHelpers;
     unsigned m_nRowPairsGeneration = 0;
 };
 
