@@ -37,9 +37,10 @@ struct ChunkWork {
     int chunks = 0;
     std::vector<RowDoubler> doublers;  // one per thread
     Buffer<int16_t> ownRows;           // one cell row (gx, gy) per thread
+    Buffer<int16_t> scratch;           // for computing cell rows, per thread
+    size_t scratchSize = 0;
     std::atomic<int> next = 0;
     std::atomic<int> done = 0;
-    std::atomic<bool> failed = false;
 
     void Run(int thread);
     void DoubleChunk(int thread, int chunk);
@@ -56,12 +57,13 @@ void ChunkWork::DoubleChunk(int thread, int chunk) {
         // wait for each other or write the same cells.
         const int cellFirst = chunk == 0 ? 0 : setup.top + first + 1;
         const int cellEnd = chunk == chunks - 1 ? cellRows : setup.top + end + 1;
+        int16_t* ownScratch = scratch.data() + scratchSize * thread;
         ComputeGradientMaps(source, cellFirst, cellEnd, gx + cellFirst * cellsPerRow,
-                            gy + cellFirst * cellsPerRow);
+                            gy + cellFirst * cellsPerRow, ownScratch);
         if (chunk < chunks - 1) {
             int16_t* ownGx = ownRows.data() + 2 * cellsPerRow * thread;
             int16_t* ownGy = ownGx + cellsPerRow;
-            ComputeGradientMaps(source, cellEnd, cellEnd + 1, ownGx, ownGy);
+            ComputeGradientMaps(source, cellEnd, cellEnd + 1, ownGx, ownGy, ownScratch);
             rows.UseOwnCellRow(cellEnd, ownGx, ownGy);
         } else {
             rows.UseOwnCellRow(-1, nullptr, nullptr);
@@ -72,11 +74,7 @@ void ChunkWork::DoubleChunk(int thread, int chunk) {
 
 void ChunkWork::Run(int thread) {
     for (int chunk; (chunk = next.fetch_add(1)) < chunks;) {
-        try {
-            DoubleChunk(thread, chunk);
-        } catch (const std::bad_alloc&) {
-            failed = true;
-        }
+        DoubleChunk(thread, chunk);
         done.fetch_add(1, std::memory_order_release);
     }
 }
@@ -141,6 +139,8 @@ bool ChunkHelpers::DoubleAll(const PaddedPicture& source, int16_t* gx, int16_t* 
             work->doublers.emplace_back(source, GradientMaps{gx, gy, source.width - 1}, setup);
         }
         work->ownRows.resize(2 * work->cellsPerRow * threads);
+        work->scratchSize = GradientScratchSize(source);
+        work->scratch.resize(work->scratchSize * threads);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -152,7 +152,7 @@ bool ChunkHelpers::DoubleAll(const PaddedPicture& source, int16_t* gx, int16_t* 
     while (work->done.load(std::memory_order_acquire) < work->chunks) {
         std::this_thread::yield();
     }
-    return !work->failed;
+    return true;
 }
 
 }  // namespace vela::core::doubler

@@ -5,13 +5,16 @@
 
 namespace vela::core::doubler {
 
+size_t GradientScratchSize(const PaddedPicture& source) {
+    return 4 * static_cast<size_t>(source.width);
+}
+
 void ComputeGradientMaps(const PaddedPicture& source, int firstRow, int endRow, int16_t* gx,
-                         int16_t* gy) {
+                         int16_t* gy, int16_t* scratch) {
     const int cells = source.width - 1;
     // Luminance estimate (green + red) / 2 of the two pixel rows of a cell
     // row; the lower row becomes the next upper one.
-    Buffer<int16_t> rows(4 * static_cast<size_t>(source.width));
-    int16_t* upper = rows.data();
+    int16_t* upper = scratch;
     int16_t* lower = upper + source.width;
     int16_t* green = lower + source.width;
     int16_t* red = green + source.width;

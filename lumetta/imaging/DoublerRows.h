@@ -83,8 +83,9 @@ private:
 
 // Computes rows [firstRow, endRow) of the gradient maps of a padded source
 // (width - 1 cells per row, height - 1 rows) into gx and gy, which hold
-// these rows from firstRow on. May throw bad_alloc.
+// these rows from firstRow on. `scratch` holds GradientScratchSize values.
 void ComputeGradientMaps(const PaddedPicture& source, int firstRow, int endRow, int16_t* gx,
-                         int16_t* gy);
+                         int16_t* gy, int16_t* scratch);
+size_t GradientScratchSize(const PaddedPicture& source);
 
 }  // namespace vela::core::doubler

@@ -131,8 +131,9 @@ bool CVelaProcessor::ComputeGradients() {
         return false;
     }
     try {
+        Buffer<int16_t> scratch(doubler::GradientScratchSize(PaddedSource()));
         doubler::ComputeGradientMaps(PaddedSource(), 0, m_nSourceHeight - 1, m_gradientX.data(),
-                                     m_gradientY.data());
+                                     m_gradientY.data(), scratch.data());
     } catch (const std::bad_alloc&) {
         return false;
     }

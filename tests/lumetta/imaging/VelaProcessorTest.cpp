@@ -284,7 +284,8 @@ TEST(Processing, PortableAndVectorRowsAgree) {
         const PaddedPicture picture{padded.bytes.data(), padded.width, padded.height,
                                     padded.stride};
         std::vector<int16_t> gx((padded.width - 1) * (padded.height - 1)), gy(gx.size());
-        ComputeGradientMaps(picture, 0, padded.height - 1, gx.data(), gy.data());
+        std::vector<int16_t> scratch(GradientScratchSize(picture));
+        ComputeGradientMaps(picture, 0, padded.height - 1, gx.data(), gy.data(), scratch.data());
         DoublerSetup setup;
         setup.width = source.width;
         setup.height = source.height;
