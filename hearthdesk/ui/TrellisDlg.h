@@ -1,29 +1,92 @@
 #pragma once
-// The launcher's main window, in its first, plain form: the configured title
-// on an otherwise empty window. It already behaves as the start-up expects of
-// the main window: it is built from the configuration document, runs modally
-// through DoModal, answers the "are you me" probe, and ends on a close request.
+// The launcher's main window: the drawn title band, the tabs with their task
+// buttons and the footer, all drawn from pictures rendered once at start.
+// It runs modally through DoModal until a close request, answers the "are you
+// me" probe, and runs window-menu entries.
+
+#include <QImage>
+#include <memory>
+#include <vector>
 
 #include "hearthdesk/config/ConfigDocument.h"
+#include "hearthdesk/config/LauncherConfig.h"
+#include "hearthdesk/tasks/TaskExecution.h"
+#include "hearthdesk/ui/Layout.h"
+#include "hearthdesk/ui/TitleBar.h"
 #include "platform/ui/Window.h"
 
 class QEventLoop;
 
 namespace hearthdesk {
 
-class CTrellisDlg : public ui::Window {
+class CTabControlDialog;
+class CMyStatic;
+
+// The Enter key's command: it presses the focused button.
+constexpr unsigned kEnterCommand = 32772;
+
+class CTrellisDlg : public ui::Window, public LauncherWindow {
 public:
     explicit CTrellisDlg(const ConfigDocument& config, QWidget* parent = nullptr);
+    ~CTrellisDlg() override;
 
     // Shows the window and returns once it has ended, with its result.
     int DoModal();
     void EndDialog(int result);
+    // IDOK once a close request has ended the window, 0 before.
+    int Result() const { return m_result; }
+
+    const LayoutMetrics& Metrics() const { return m_metrics; }
+    CTabControlDialog& TabControl() const { return *m_tabControl; }
+    CMyStatic& Footer() const { return *m_footer; }
+    const CTitleBar& TitleBar() const { return m_titleBar; }
+    const std::vector<WindowMenuItem>& WindowMenu() const { return m_windowMenu; }
+    // Where the client area starts in the window.
+    QPoint ClientOrigin() const { return {0, m_nonClientHeight}; }
+
+    // A command of the window menu, the Enter key or the title band.
+    void OnCommand(unsigned id);
+
+    // LauncherWindow
+    void ShowLauncher() override;
+    void HideLauncher() override;
+    void SendCloseRequest() override;
+    void PostCloseRequest() override;
+    void ShowSystemError(int errnoValue) override;
 
 protected:
     ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void CreateControls();
+    void BuildBackBuffers();
+    void PopupWindowMenu(QPoint globalPos);
+    void PressEnter();
+    void DrawPressedPart(bool pressed);
+
+    LauncherConfiguration m_config;
+    LauncherFonts m_fonts;
+    FrameMetrics m_frame;
+    int m_nonClientHeight = 0;
+    LayoutMetrics m_metrics;
+    CTabControlDialog* m_tabControl = nullptr;
+    CMyStatic* m_footer = nullptr;
+    QImage m_backBuffer;
+    QImage m_tabSelected, m_tabMouseOver, m_taskMouseOver;
+    CTitleBar m_titleBar;
+    QImage m_menuButtonLook;  // the menu button as drawn now
+    std::vector<WindowMenuItem> m_windowMenu;
+    WaitRecord m_waitRecord;  // of the window-menu entries
+
+    int m_nPressedPart = PartNone;
+    bool m_bDragging = false;
+    QPoint m_pressOffset;
+
     QEventLoop* m_modalLoop = nullptr;
     int m_result = 0;
 };

@@ -5,19 +5,14 @@
 #include <new>
 #include <vector>
 
+#include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/VelaFactory.h"
+#include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
 namespace {
 
 using vela::api::_factory::IFactory;
 using vela::api::processor::IVelaProcessor;
-
-struct ReleaseObject {
-    template <typename T>
-    void operator()(T* object) const {
-        object->Release();
-    }
-};
 
 int PaddedStride(long long width) {
     return static_cast<int>((width * 3 + 3) & ~3LL);
@@ -50,8 +45,17 @@ void BuildPaddedCopy(int width, int height, int stride, const unsigned char* sou
 }  // namespace
 
 bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
-                   const unsigned char* source, int outputWidth, int outputHeight,
-                   int outputStride, int outputSize, unsigned char* output) {
+                   const unsigned char* source, int outputWidth, int outputHeight, int outputStride,
+                   int outputSize, unsigned char* output) {
+    // One thread: a photo is doubled while the camera keeps running, and a
+    // burst saves photos from a worker of its own.
+    return DoublePictureInBands(width, height, sourceStride, sourceSize, source, outputWidth,
+                                outputHeight, outputStride, outputSize, output, 1);
+}
+
+bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSize,
+                          const unsigned char* source, int outputWidth, int outputHeight,
+                          int outputStride, int outputSize, unsigned char* output, int threads) {
     if (width <= 0 || height <= 0 || outputWidth <= 0 || outputHeight <= 0 || sourceSize <= 0 ||
         outputSize <= 0 || sourceStride < 0 || outputStride < 0 || source == nullptr ||
         output == nullptr) {
@@ -72,21 +76,25 @@ bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
         return false;
     }
 
-    std::unique_ptr<IFactory, ReleaseObject> factory(new (std::nothrow)
-                                                         vela::core::_factory::CFactory());
+    std::unique_ptr<IFactory, vela::api::ReleaseDeleter> factory(
+        new (std::nothrow) vela::core::_factory::CFactory());
     if (!factory) {
         return false;
     }
-    std::unique_ptr<IVelaProcessor, ReleaseObject> processor(factory->Create(1, 2));
+    std::unique_ptr<IVelaProcessor, vela::api::ReleaseDeleter> processor(factory->Create(1, 2));
     if (!processor || !processor->Init(1, 0, 0, 0, width, height, 0, 4, 0, 0, 0)) {
         return false;
+    }
+    if (auto* doubler =
+            dynamic_cast<vela::core::processor::CVelaProcessor_1x_To_2x*>(processor.get())) {
+        doubler->SetThreadCount(threads);
     }
 
     const int border = processor->GetBorder();
     const long long paddedWidth = static_cast<long long>(width) + 2 * border;
     const long long paddedHeight = static_cast<long long>(height) + 2 * border;
     const int paddedStride = PaddedStride(paddedWidth);
-    std::vector<unsigned char> padded;
+    vela::core::Buffer<unsigned char> padded;
     try {
         padded.resize(static_cast<size_t>(paddedStride) * paddedHeight);
     } catch (const std::bad_alloc&) {

@@ -5,5 +5,10 @@
 // width rounded up to a multiple of 4. Returns false, leaving the output
 // untouched, on bad sizes, strides or buffers, or when memory runs out.
 bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
-                   const unsigned char* source, int outputWidth, int outputHeight,
-                   int outputStride, int outputSize, unsigned char* output);
+                   const unsigned char* source, int outputWidth, int outputHeight, int outputStride,
+                   int outputSize, unsigned char* output);
+
+// The same, with the rows shared out in bands among `threads` threads.
+bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSize,
+                          const unsigned char* source, int outputWidth, int outputHeight,
+                          int outputStride, int outputSize, unsigned char* output, int threads);

@@ -25,16 +25,15 @@ int LineOrCornerClass(const CellGradients& g) {
     // cells tells which corner of the neighbourhood it is.
     const int horizontalProduct = leftGx * rightGx;
     const int verticalProduct = topGy * bottomGy;
-    const int strongest = std::max({std::abs(leftGx), std::abs(rightGx), std::abs(topGy),
-                                    std::abs(bottomGy)});
+    const int strongest =
+        std::max({std::abs(leftGx), std::abs(rightGx), std::abs(topGy), std::abs(bottomGy)});
     const bool strongPair = strongest > 64;
     const bool bothOppose = (horizontalProduct < -1024 && verticalProduct < -256) ||
                             (verticalProduct < -1024 && horizontalProduct < -256);
     if (strongPair && bothOppose && std::abs(sumGx) < 16 && std::abs(sumGy) < 16) {
         int corner = 0;
         for (int cell = 1; cell < 4; ++cell) {
-            if (SquaredLength(g.gx[cell], g.gy[cell]) >
-                SquaredLength(g.gx[corner], g.gy[corner])) {
+            if (SquaredLength(g.gx[cell], g.gy[cell]) > SquaredLength(g.gx[corner], g.gy[corner])) {
                 corner = cell;
             }
         }
@@ -94,15 +93,15 @@ void LimitToNeighbours(const int* value, const uint8_t* x, const uint8_t* y, con
     }
     const Decomposed dx = Decompose(px), dy = Decompose(py), dc = Decompose(pc);
     Decomposed n = Decompose(value);
-    n.low = std::clamp(n.low, std::min({dx.low, dy.low, dc.low}),
-                       std::max({dx.low, dy.low, dc.low}));
+    n.low =
+        std::clamp(n.low, std::min({dx.low, dy.low, dc.low}), std::max({dx.low, dy.low, dc.low}));
     for (int c = 0; c < 3; ++c) {
         const int offset =
             std::clamp(n.offset[c], std::min({dx.offset[c], dy.offset[c], dc.offset[c]}),
                        std::max({dx.offset[c], dy.offset[c], dc.offset[c]}));
         const int channel = std::clamp(offset + n.low, 0, 255);
-        out[c] = static_cast<uint8_t>(std::clamp(channel, std::min({px[c], py[c], pc[c]}),
-                                                 std::max({px[c], py[c], pc[c]})));
+        out[c] = static_cast<uint8_t>(
+            std::clamp(channel, std::min({px[c], py[c], pc[c]}), std::max({px[c], py[c], pc[c]})));
     }
 }
 
@@ -125,13 +124,13 @@ void LimitEdgePreserving(const int* value, const uint8_t* x, const uint8_t* y,
     }
 }
 
-}  // namespace
-
+// Class 0..8 from the strongest of five summed gradient vectors.
 int DirectionalClass(const CellGradients& g) {
     // Candidates: the whole neighbourhood (halved to the scale of a pair),
     // then the top, bottom, left and right pairs of cells.
     const int candidates[5][2] = {
-        {(g.gx[0] + g.gx[1] + g.gx[2] + g.gx[3]) >> 1, (g.gy[0] + g.gy[1] + g.gy[2] + g.gy[3]) >> 1},
+        {(g.gx[0] + g.gx[1] + g.gx[2] + g.gx[3]) >> 1,
+         (g.gy[0] + g.gy[1] + g.gy[2] + g.gy[3]) >> 1},
         {g.gx[0] + g.gx[1], g.gy[0] + g.gy[1]},
         {g.gx[2] + g.gx[3], g.gy[2] + g.gy[3]},
         {g.gx[0] + g.gx[2], g.gy[0] + g.gy[2]},
@@ -148,6 +147,8 @@ int DirectionalClass(const CellGradients& g) {
     }
     return QuantiseDirection(candidates[best][0], candidates[best][1]);
 }
+
+}  // namespace
 
 uint8_t ClassifyPixel(const CellGradients& g, const Thresholds& thresholds, int mode) {
     int magnitude = 0;
@@ -181,8 +182,8 @@ int NoiseSource::Next() {
 void ComputeBlock(const uint8_t* above, const uint8_t* mid, const uint8_t* below,
                   int interpolationClass, int sharpness, int mode, int noise,
                   NoiseSource& noiseSource, uint8_t* top, uint8_t* bottom) {
-    const uint8_t* taps[kTapCount] = {above - 3, above, above + 3, mid - 3, mid,
-                                      mid + 3,   below - 3, below, below + 3};
+    const uint8_t* taps[kTapCount] = {above - 3, above,     above + 3, mid - 3,  mid,
+                                      mid + 3,   below - 3, below,     below + 3};
     const KernelSet& kernels = *KernelsOfClass(interpolationClass);
     const KernelSet& smooth = SmoothKernels();
     // Neighbours that limit each sub-pixel, and its diagonal neighbour.

@@ -13,10 +13,10 @@ namespace vela::core::doubler {
 constexpr uint8_t kFlat = 255;
 
 struct Thresholds {
-    int flatness = 0;    // magnitude sum at or below which a pixel stays replicated
-    int edgeLow = 0;     // first edge threshold
-    int edgeHigh = 0;    // second edge threshold; twice it separates class 9
-    int strength = 0;    // magnitude sum above which thin lines and corners are looked for
+    int flatness = 0;  // magnitude sum at or below which a pixel stays replicated
+    int edgeLow = 0;   // first edge threshold
+    int edgeHigh = 0;  // second edge threshold; twice it separates class 9
+    int strength = 0;  // magnitude sum above which thin lines and corners are looked for
 };
 
 // Gradients of the four 2 x 2 cells around a pixel: top-left, top-right,
@@ -30,9 +30,6 @@ struct CellGradients {
 // corners before falling back to the direction of the strongest gradient.
 uint8_t ClassifyPixel(const CellGradients& cells, const Thresholds& thresholds, int mode);
 
-// Class 0..8 from the strongest of five summed gradient vectors.
-int DirectionalClass(const CellGradients& cells);
-
 // Deterministic stand-in for rand(): values 0..32767.
 struct NoiseSource {
     uint32_t state = 1;
@@ -42,8 +39,8 @@ struct NoiseSource {
 // Computes the 2 x 2 block of the pixel whose BGR bytes start at mid; above
 // and below point at the same column of the neighbouring padded rows. The
 // block goes to top[0..5] and bottom[0..5].
-void ComputeBlock(const uint8_t* above, const uint8_t* mid, const uint8_t* below, int interpolationClass,
-                  int sharpness, int mode, int noise, NoiseSource& noiseSource, uint8_t* top,
-                  uint8_t* bottom);
+void ComputeBlock(const uint8_t* above, const uint8_t* mid, const uint8_t* below,
+                  int interpolationClass, int sharpness, int mode, int noise,
+                  NoiseSource& noiseSource, uint8_t* top, uint8_t* bottom);
 
 }  // namespace vela::core::doubler

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/DoublerBlock.h"
+#include "lumetta/imaging/DoublerSimd.h"
 
 // Doubles a run of source rows: every source row becomes a pair of output
 // rows. A band of rows is independent of every other band, so bands can be
@@ -38,6 +40,8 @@ struct DoublerSetup {
     int sharpness = 0;
     int noise = 0;
     Thresholds thresholds;
+    // The vector path is taken where the CPU and the configuration allow.
+    bool allowSimd = true;
 };
 
 class RowDoubler {
@@ -50,20 +54,38 @@ public:
     // `output` (which holds output row 2 x firstRow).
     void Double(int firstRow, int endRow, uint8_t* output, int outputStride);
 
+    // Reads one row of gradient cells from elsewhere than the maps: a band
+    // computes the row it shares with the next band on its own, so that the
+    // two never wait for each other or write the same cells.
+    void UseOwnCellRow(int cellRow, const int16_t* gx, const int16_t* gy);
+
 private:
     void ClassifyRow(int row);
-    void DoubleRowPortable(const uint8_t* above, const uint8_t* mid, const uint8_t* below,
-                           uint8_t* top, uint8_t* bottom);
+    void DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,
+                      const uint8_t* below, uint8_t* top, uint8_t* bottom);
+    // 16-bit planes of a padded source row, converted once per band.
+    const int16_t* Planes(int paddedRow);
 
     PaddedPicture source_;
     GradientMaps gradients_;
     DoublerSetup setup_;
+    bool simd_ = false;
     std::vector<uint8_t> classes_;
     NoiseSource noise_;
+    // Three rows of planes (blue, green, red, smallest), reused in turn.
+    int planeWidth_ = 0;
+    Buffer<int16_t> planes_;
+    int planeRows_[3] = {-1, -1, -1};
+    int ownRow_ = -1;
+    const int16_t* ownGx_ = nullptr;
+    const int16_t* ownGy_ = nullptr;
 };
 
-// Computes the gradient maps of a padded source; gx and gy must hold
-// (width - 1) x (height - 1) values.
-void ComputeGradientMaps(const PaddedPicture& source, int16_t* gx, int16_t* gy);
+// Computes rows [firstRow, endRow) of the gradient maps of a padded source
+// (width - 1 cells per row, height - 1 rows) into gx and gy, which hold
+// these rows from firstRow on. `scratch` holds GradientScratchSize values.
+void ComputeGradientMaps(const PaddedPicture& source, int firstRow, int endRow, int16_t* gx,
+                         int16_t* gy, int16_t* scratch);
+size_t GradientScratchSize(const PaddedPicture& source);
 
 }  // namespace vela::core::doubler

@@ -56,4 +56,12 @@ protected:
 
 }  // namespace _factory
 
+// Deleter for std::unique_ptr that hands an object back through Release().
+struct ReleaseDeleter {
+    template <typename T>
+    void operator()(T* object) const {
+        object->Release();
+    }
+};
+
 }  // namespace vela::api

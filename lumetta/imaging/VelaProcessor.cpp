@@ -26,7 +26,8 @@ bool CVelaProcessor::Init(int inputExponent, int outputExponent, int top, int le
         Reset();
         return false;
     }
-    const long long outputWidth = (static_cast<long long>(width) << inputExponent) >> outputExponent;
+    const long long outputWidth =
+        (static_cast<long long>(width) << inputExponent) >> outputExponent;
     const long long outputHeight =
         (static_cast<long long>(height) << inputExponent) >> outputExponent;
     if (width > kMaxSide || height > kMaxSide || outputWidth < 1 || outputHeight < 1 ||
@@ -56,6 +57,7 @@ bool CVelaProcessor::Init(int inputExponent, int outputExponent, int top, int le
     m_output.clear();
     m_nFirstRow = m_nLastRow = -1;
     m_bConfigured = true;
+    ++m_nGeneration;
     return true;
 }
 
@@ -63,8 +65,8 @@ void CVelaProcessor::Destroy(bool freeMemory) {
     Reset();
     if (freeMemory) {
         std::vector<uint8_t>().swap(m_output);
-        std::vector<int16_t>().swap(m_gradientX);
-        std::vector<int16_t>().swap(m_gradientY);
+        Buffer<int16_t>().swap(m_gradientX);
+        Buffer<int16_t>().swap(m_gradientY);
     }
 }
 
@@ -96,6 +98,7 @@ bool CVelaProcessor::SetSource(int width, int height, int stride, const unsigned
     m_pSource = bytes;
     m_bGradientsReady = false;
     m_nFirstRow = m_nLastRow = -1;
+    ++m_nGeneration;
     return true;
 }
 
@@ -124,6 +127,21 @@ bool CVelaProcessor::Validate() const {
 }
 
 bool CVelaProcessor::ComputeGradients() {
+    if (!AllocateGradients()) {
+        return false;
+    }
+    try {
+        Buffer<int16_t> scratch(doubler::GradientScratchSize(PaddedSource()));
+        doubler::ComputeGradientMaps(PaddedSource(), 0, m_nSourceHeight - 1, m_gradientX.data(),
+                                     m_gradientY.data(), scratch.data());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_bGradientsReady = true;
+    return true;
+}
+
+bool CVelaProcessor::AllocateGradients() {
     if (m_pSource == nullptr || m_nSourceWidth < 2 || m_nSourceHeight < 2) {
         return false;
     }
@@ -134,11 +152,11 @@ bool CVelaProcessor::ComputeGradients() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const doubler::PaddedPicture source{m_pSource, m_nSourceWidth, m_nSourceHeight,
-                                        m_nSourceStride};
-    doubler::ComputeGradientMaps(source, m_gradientX.data(), m_gradientY.data());
-    m_bGradientsReady = true;
     return true;
+}
+
+doubler::PaddedPicture CVelaProcessor::PaddedSource() const {
+    return {m_pSource, m_nSourceWidth, m_nSourceHeight, m_nSourceStride};
 }
 
 void CVelaProcessor::Reset() {
@@ -157,6 +175,7 @@ void CVelaProcessor::Reset() {
     m_gradientX.clear();
     m_gradientY.clear();
     m_bGradientsReady = false;
+    ++m_nGeneration;
 }
 
 int CVelaProcessor::OwnStride() const {

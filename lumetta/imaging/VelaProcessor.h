@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "lumetta/imaging/Buffer.h"
+#include "lumetta/imaging/DoublerRows.h"
 #include "lumetta/imaging/VelaApi.h"
 
 namespace vela::core::processor {
@@ -40,6 +42,10 @@ protected:
     int OwnStride() const;
     // Source set, and the region with its border inside it.
     bool SourceCoversRegion() const;
+    // Sizes the gradient maps for the source (false without a source or
+    // memory).
+    bool AllocateGradients();
+    doubler::PaddedPicture PaddedSource() const;
 
     bool m_bConfigured = false;
     int m_nBorder = 0;
@@ -67,9 +73,12 @@ protected:
     int m_nSourceHeight = 0;
     int m_nSourceStride = 0;
     const uint8_t* m_pSource = nullptr;
-    std::vector<int16_t> m_gradientX;
-    std::vector<int16_t> m_gradientY;
+    Buffer<int16_t> m_gradientX;
+    Buffer<int16_t> m_gradientY;
     bool m_bGradientsReady = false;
+    // Counts changes of configuration and source, so that derived
+    // processors know when state they keep for them is stale.
+    unsigned m_nGeneration = 0;
 };
 
 }  // namespace vela::core::processor

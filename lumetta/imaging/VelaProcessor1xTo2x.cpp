@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include <thread>
-#include <vector>
 
-#include "lumetta/imaging/DoublerRows.h"
+#include "lumetta/imaging/DoublerChunks.h"
 
 namespace vela::core::processor {
 
@@ -58,104 +56,90 @@ bool CVelaProcessor_1x_To_2x::Validate() const {
 
 void CVelaProcessor_1x_To_2x::Reset() {
     CVelaProcessor::Reset();
+    m_pRowPairs.reset();
+    m_pHelpers.reset();
     m_nFlatThreshold = m_nEdgeThresholdLow = m_nEdgeThresholdHigh = m_nStrengthLimit = 0;
     m_bDoubled = false;
 }
 
 void CVelaProcessor_1x_To_2x::SetThreadCount(int threads) {
     m_nThreads = std::max(1, threads);
+    // The helpers start now, so that they are running by the time the
+    // picture comes.
+    m_pHelpers.reset();
+    if (m_nThreads > 1) {
+        try {
+            m_pHelpers = std::make_unique<doubler::ChunkHelpers>(m_nThreads - 1);
+        } catch (const std::bad_alloc&) {
+            // They start with the picture then.
+        }
+    }
 }
 
 bool CVelaProcessor_1x_To_2x::ReadyToProcess() {
-    if (!Validate() || !SourceCoversRegion()) {
-        return false;
-    }
-    return m_bGradientsReady || ComputeGradients();
+    return Validate() && SourceCoversRegion() && (m_bGradientsReady || AllocateGradients());
 }
 
-namespace {
-
-doubler::DoublerSetup MakeSetup(int border, int top, int left, int width, int height, int mode,
-                                int sharpness, int noise, int bandFrom, int bandTo,
-                                const doubler::Thresholds& thresholds) {
+doubler::DoublerSetup CVelaProcessor_1x_To_2x::Setup() const {
     doubler::DoublerSetup setup;
-    setup.border = border;
-    setup.top = top;
-    setup.left = left;
-    setup.width = width;
-    setup.height = height;
+    setup.border = m_nBorder;
+    setup.top = m_nTop;
+    setup.left = m_nLeft;
+    setup.width = m_nWidth;
+    setup.height = m_nHeight;
     // The band is given in percent of the region's width; both 0 means all.
     setup.bandBegin = 0;
-    setup.bandEnd = width;
-    if (bandFrom != 0 || bandTo != 0) {
-        setup.bandBegin = static_cast<int>(static_cast<long long>(width) * bandFrom / 100);
-        setup.bandEnd = static_cast<int>(static_cast<long long>(width) * bandTo / 100);
+    setup.bandEnd = m_nWidth;
+    if (m_nBandActive) {
+        setup.bandBegin = static_cast<int>(static_cast<long long>(m_nWidth) * m_nBandFrom / 100);
+        setup.bandEnd = static_cast<int>(static_cast<long long>(m_nWidth) * m_nBandTo / 100);
     }
-    setup.mode = mode;
-    setup.sharpness = sharpness;
-    setup.noise = noise;
-    setup.thresholds = thresholds;
+    setup.mode = m_byMode;
+    setup.sharpness = m_nSharpness;
+    setup.noise = m_nNoise;
+    setup.thresholds = {m_nFlatThreshold, m_nEdgeThresholdLow, m_nEdgeThresholdHigh,
+                        m_nStrengthLimit};
     return setup;
 }
 
-}  // namespace
+doubler::GradientMaps CVelaProcessor_1x_To_2x::Gradients() const {
+    return {m_gradientX.data(), m_gradientY.data(), m_nSourceWidth - 1};
+}
 
 bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) {
-    const doubler::PaddedPicture source{m_pSource, m_nSourceWidth, m_nSourceHeight,
-                                        m_nSourceStride};
-    const doubler::GradientMaps gradients{m_gradientX.data(), m_gradientY.data(),
-                                          m_nSourceWidth - 1};
-    const doubler::DoublerSetup setup = MakeSetup(
-        m_nBorder, m_nTop, m_nLeft, m_nWidth, m_nHeight, m_byMode, m_nSharpness, m_nNoise,
-        m_nBandFrom, m_nBandTo,
-        {m_nFlatThreshold, m_nEdgeThresholdLow, m_nEdgeThresholdHigh, m_nStrengthLimit});
-    const int threads = m_nNoise > 0 ? 1 : std::min(m_nThreads, m_nHeight);
+    // Helpers started by SetThreadCount serve one picture; later pictures
+    // start their own. With noise the random sequence follows the rows, so
+    // the rows stay on one thread.
+    std::unique_ptr<doubler::ChunkHelpers> helpers = std::move(m_pHelpers);
+    const int threads = m_nNoise > 0 ? 1 : m_nThreads;
     try {
-        std::vector<doubler::RowDoubler> doublers;
-        doublers.reserve(threads);
-        for (int i = 0; i < threads; ++i) {
-            doublers.emplace_back(source, gradients, setup);
+        if (!helpers || threads == 1) {
+            helpers = std::make_unique<doubler::ChunkHelpers>(threads - 1);
         }
-        auto band = [&](int i) {
-            const int first = static_cast<int>(static_cast<long long>(m_nHeight) * i / threads);
-            const int end = static_cast<int>(static_cast<long long>(m_nHeight) * (i + 1) / threads);
-            doublers[i].Double(first, end, destination + static_cast<size_t>(2 * first) * stride,
-                               stride);
-        };
-        std::vector<std::thread> workers;
-        workers.reserve(threads - 1);
-        for (int i = 1; i < threads; ++i) {
-            workers.emplace_back(band, i);
-        }
-        band(0);
-        for (std::thread& worker : workers) {
-            worker.join();
-        }
-    } catch (const std::exception&) {
-        // Out of memory, or no thread could be started.
+    } catch (const std::bad_alloc&) {
         return false;
     }
+    if (!helpers->DoubleAll(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
+                            !m_bGradientsReady, Setup(), destination, stride)) {
+        return false;
+    }
+    m_bGradientsReady = true;
     return true;
 }
 
 bool CVelaProcessor_1x_To_2x::ProcessRowPair(int outputRow) {
-    if (outputRow < 0 || outputRow % 2 != 0 || outputRow >= m_nOutputHeight ||
-        !ReadyToProcess()) {
+    if (outputRow < 0 || outputRow % 2 != 0 || outputRow >= m_nOutputHeight || !ReadyToProcess() ||
+        (!m_bGradientsReady && !ComputeGradients())) {
         return false;
     }
     try {
         m_output.resize(static_cast<size_t>(2) * m_nOutputStride);
-        const doubler::PaddedPicture source{m_pSource, m_nSourceWidth, m_nSourceHeight,
-                                            m_nSourceStride};
-        const doubler::GradientMaps gradients{m_gradientX.data(), m_gradientY.data(),
-                                              m_nSourceWidth - 1};
-        doubler::RowDoubler rows(
-            source, gradients,
-            MakeSetup(m_nBorder, m_nTop, m_nLeft, m_nWidth, m_nHeight, m_byMode, m_nSharpness,
-                      m_nNoise, m_nBandFrom, m_nBandTo,
-                      {m_nFlatThreshold, m_nEdgeThresholdLow, m_nEdgeThresholdHigh,
-                       m_nStrengthLimit}));
-        rows.Double(outputRow / 2, outputRow / 2 + 1, m_output.data(), m_nOutputStride);
+        if (!m_pRowPairs || m_nRowPairsGeneration != m_nGeneration) {
+            m_pRowPairs =
+                std::make_unique<doubler::RowDoubler>(PaddedSource(), Gradients(), Setup());
+            m_nRowPairsGeneration = m_nGeneration;
+        }
+        m_pRowPairs->Double(outputRow / 2, outputRow / 2 + 1, m_output.data(), m_nOutputStride);
     } catch (const std::bad_alloc&) {
         m_nFirstRow = m_nLastRow = -1;
         return false;

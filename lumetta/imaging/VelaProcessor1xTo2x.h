@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "lumetta/imaging/DoublerChunks.h"
 #include "lumetta/imaging/VelaProcessor.h"
 
 namespace vela::core::processor {
@@ -20,8 +23,9 @@ public:
     bool Validate() const override;
     void Reset() override;
 
-    // Threads that share ProcessAll and ProcessInto, each doubling a band of
-    // rows (1 by default). Pictures with noise use one thread, so that the
+    // Threads that share ProcessAll and ProcessInto, taking chunks of rows
+    // in turn (1 by default). The helper threads for the next picture start
+    // here already. Pictures with noise use one thread, so that the
     // random sequence does not depend on the thread count.
     void SetThreadCount(int threads);
 
@@ -29,8 +33,10 @@ protected:
     ~CVelaProcessor_1x_To_2x() override = default;
 
 private:
-    // Checks and lazily computed gradients every processing step needs.
+    // Configuration, source and gradient maps (at least allocated) in place.
     bool ReadyToProcess();
+    doubler::DoublerSetup Setup() const;
+    doubler::GradientMaps Gradients() const;
     // Doubles every row of the region into the destination.
     bool DoubleAll(unsigned char* destination, int stride);
 
@@ -40,6 +46,11 @@ private:
     int m_nStrengthLimit = 0;
     bool m_bDoubled = false;
     int m_nThreads = 1;
+    // Kept from one ProcessRowPair to the next while configuration and
+    // source stay the same.
+    std::unique_ptr<doubler::RowDoubler> m_pRowPairs;
+    std::unique_ptr<doubler::ChunkHelpers> m_pHelpers;
+    unsigned m_nRowPairsGeneration = 0;
 };
 
 }  // namespace vela::core::processor

@@ -1,5 +1,6 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
 
@@ -76,6 +77,21 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT
         default:
             return IDOK;
     }
+}
+
+QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& proposedPath,
+                        const QString& filter) {
+    if (HasDialogResponder()) {
+        return AskResponder({QStringLiteral("save"), caption, proposedPath, 0}).toString();
+    }
+    return QFileDialog::getSaveFileName(owner, caption, proposedPath, filter);
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& startFolder) {
+    if (HasDialogResponder()) {
+        return AskResponder({QStringLiteral("folder"), caption, startFolder, 0}).toString();
+    }
+    return QFileDialog::getExistingDirectory(owner, caption, startFolder);
 }
 
 }  // namespace ui

@@ -45,4 +45,14 @@ QVariant AskResponder(const DialogRequest& request);
 // A modal message box; returns IDOK, IDCANCEL, IDYES or IDNO.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type = MB_OK);
 
+// A save dialog proposing `proposedPath`; returns the chosen path, or an
+// empty text when cancelled. The responder sees kind "save" and answers with
+// the path (a QString).
+QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& proposedPath,
+                        const QString& filter = {});
+
+// A folder picker starting at `startFolder`; returns the chosen folder, or an
+// empty text when cancelled. The responder sees kind "folder".
+QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& startFolder);
+
 }  // namespace ui

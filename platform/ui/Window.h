@@ -3,10 +3,14 @@
 // are kept by id, one QTimer per (window, id), as the windows' logic expects.
 
 #include <QHash>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
+#include <functional>
 
 #include "platform/ui/Messages.h"
 
+class QEventLoop;
 class QTimer;
 
 namespace ui {
@@ -21,6 +25,23 @@ public:
     bool KillTimer(UINT id);
     bool HasTimer(UINT id) const;
 
+    // Shows the window application-modal and returns when EndDialog is
+    // called (or the window is closed: IDCANCEL) with the code given there.
+    int RunModal();
+    void EndDialog(int result);
+    bool IsRunningModal() const { return m_modalLoop != nullptr; }
+
+    // The window's shape; an empty region gives back the full rectangle.
+    void SetWindowRegion(const QRegion& region);
+
+    // A frameless window moves with the mouse when the left button is pressed
+    // on a part of it that no control takes: inside `band` (client
+    // coordinates), or anywhere for SetDragEverywhere. A window that handles
+    // the mouse itself passes the events on to these handlers.
+    void SetDragBand(const QRect& band);
+    void SetDragEverywhere();
+    void SetNoDrag();
+
 protected:
     // A window's own messages. The result goes back to SendMessage.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -28,9 +49,23 @@ protected:
     virtual void OnTimer(UINT id);
 
     bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QHash<UINT, QTimer*> m_timers;
+    QEventLoop* m_modalLoop = nullptr;
+    int m_modalResult = 0;
+    enum class DragArea { None, Band, Everywhere } m_dragArea = DragArea::None;
+    QRect m_dragBand;
+    bool m_bDragging = false;
+    QPoint m_dragOffset;  // cursor minus the window's top-left while dragging
 };
+
+// Called with every window that RunModal shows, once it is up and its modal
+// loop runs; a test uses it to drive or end the window. Pass {} to stop.
+using ModalHook = std::function<void(Window&)>;
+void SetModalHook(ModalHook hook);
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,11 @@ constexpr uint8_t kSentinel = 0xA5;
 // Doubles with the program's entry into a buffer prefilled with a sentinel,
 // so that bytes the doubler must not write stay recognisable.
 reference::Picture DoubleWithEntry(const reference::Picture& source) {
-    reference::Picture out = reference::MakePicture(2 * source.width, 2 * source.height,
-                                                    kSentinel);
+    reference::Picture out = reference::MakePicture(2 * source.width, 2 * source.height, kSentinel);
     EXPECT_TRUE(DoublePicture(source.width, source.height, source.stride,
-                              static_cast<int>(source.bytes.size()), source.bytes.data(),
-                              out.width, out.height, out.stride,
-                              static_cast<int>(out.bytes.size()), out.bytes.data()));
+                              static_cast<int>(source.bytes.size()), source.bytes.data(), out.width,
+                              out.height, out.stride, static_cast<int>(out.bytes.size()),
+                              out.bytes.data()));
     return out;
 }
 
@@ -84,9 +84,8 @@ TEST(DoublePicture, OnePixelWideGivesTwoColumns) {
 TEST(DoublePicture, ZeroStrideMeansRowsPaddedToFourBytes) {
     const reference::Picture source = testpictures::Photograph(35, 21);
     reference::Picture out = reference::MakePicture(70, 42);
-    ASSERT_TRUE(DoublePicture(35, 21, 0, static_cast<int>(source.bytes.size()),
-                              source.bytes.data(), 70, 42, 0, static_cast<int>(out.bytes.size()),
-                              out.bytes.data()));
+    ASSERT_TRUE(DoublePicture(35, 21, 0, static_cast<int>(source.bytes.size()), source.bytes.data(),
+                              70, 42, 0, static_cast<int>(out.bytes.size()), out.bytes.data()));
     EXPECT_EQ(FirstDifference(out, reference::Double(source)), "");
 }
 
@@ -135,8 +134,8 @@ TEST(DoublePicture, RejectionsLeaveTheOutputUntouched) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out(1024, kSentinel);
-        EXPECT_FALSE(DoublePicture(c.width, c.height, c.stride, c.sourceSize, c.source,
-                                   c.outWidth, c.outHeight, c.outStride, c.outSize,
+        EXPECT_FALSE(DoublePicture(c.width, c.height, c.stride, c.sourceSize, c.source, c.outWidth,
+                                   c.outHeight, c.outStride, c.outSize,
                                    c.outputBuffer ? out.data() : nullptr))
             << c.what;
         EXPECT_EQ(out, std::vector<uint8_t>(1024, kSentinel)) << c.what;

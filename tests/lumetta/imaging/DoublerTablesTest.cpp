@@ -32,20 +32,19 @@ TEST(DirectionTable, QuantisesGradientVectors) {
         int gx, gy, direction;
     };
     const Case cases[] = {
-        {0, 0, 0},       // no gradient reads row 0
-        {100, 0, 0},     // horizontal
-        {-100, 0, 8},    // horizontal, pointing left
-        {0, 100, 4},     // vertical
-        {0, -100, 4},    // vertical, upwards: negated to downwards
-        {50, 50, 2},     // diagonal
-        {-50, 50, 6},    // the other diagonal
-        {50, -50, 6},    // negated to (-50, 50)
-        {100, 40, 1},    // about 22 degrees
-        {40, 100, 3},    // about 68 degrees
-        {-40, -100, 3},  // negated to (40, 100)
-        {254, 254, 2},   // largest pair sums stay inside the table
-        {-254, 10, 8},
-        {3, 1, 1},       // small vectors are magnified before the look-up
+        {0, 0, 0},                  // no gradient reads row 0
+        {100, 0, 0},                // horizontal
+        {-100, 0, 8},               // horizontal, pointing left
+        {0, 100, 4},                // vertical
+        {0, -100, 4},               // vertical, upwards: negated to downwards
+        {50, 50, 2},                // diagonal
+        {-50, 50, 6},               // the other diagonal
+        {50, -50, 6},               // negated to (-50, 50)
+        {100, 40, 1},               // about 22 degrees
+        {40, 100, 3},               // about 68 degrees
+        {-40, -100, 3},             // negated to (40, 100)
+        {254, 254, 2},              // largest pair sums stay inside the table
+        {-254, 10, 8},  {3, 1, 1},  // small vectors are magnified before the look-up
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QuantiseDirection(c.gx, c.gy), c.direction) << c.gx << ", " << c.gy;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "ReferenceDoubler.h"
 #include "TestPictures.h"
+#include "lumetta/imaging/DoublerRows.h"
 #include "lumetta/imaging/VelaFactory.h"
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
 
@@ -14,13 +16,7 @@ namespace {
 using vela::api::processor::IVelaProcessor;
 using vela::core::processor::CVelaProcessor_1x_To_2x;
 
-struct Releaser {
-    template <typename T>
-    void operator()(T* object) const {
-        object->Release();
-    }
-};
-using ProcessorPtr = std::unique_ptr<CVelaProcessor_1x_To_2x, Releaser>;
+using ProcessorPtr = std::unique_ptr<CVelaProcessor_1x_To_2x, vela::api::ReleaseDeleter>;
 
 ProcessorPtr MakeDoubler() {
     return ProcessorPtr(new CVelaProcessor_1x_To_2x());
@@ -49,7 +45,7 @@ TEST(Factory, CreatesTheDoublerForTwiceTheScaleOnly) {
         int input, output;
         bool doubler;
     };
-    const Case cases[] = {{1, 2, true}, {2, 4, true},  {1, 1, false}, {2, 2, false},
+    const Case cases[] = {{1, 2, true},  {2, 4, true},  {1, 1, false}, {2, 2, false},
                           {2, 1, false}, {3, 7, false}, {0, 2, false}, {-1, -2, false}};
     auto* factory = new vela::core::_factory::CFactory();
     for (const Case& c : cases) {
@@ -86,8 +82,8 @@ TEST(Init, RejectsOutOfRangeParametersAndResets) {
     for (const Case& c : cases) {
         ProcessorPtr processor = MakeDoubler();
         ASSERT_TRUE(processor->Init(1, 0, 0, 0, 4, 4, 0, 4, 0, 0, 0));
-        EXPECT_FALSE(processor->Init(c.in, c.out, c.top, c.left, c.width, c.height, 0,
-                                     c.sharpness, c.noise, c.bandFrom, c.bandTo))
+        EXPECT_FALSE(processor->Init(c.in, c.out, c.top, c.left, c.width, c.height, 0, c.sharpness,
+                                     c.noise, c.bandFrom, c.bandTo))
             << c.what;
         EXPECT_FALSE(processor->Validate()) << c.what;
         EXPECT_EQ(processor->GetBorder(), 0) << c.what;
@@ -164,21 +160,25 @@ TEST(Processing, RegionInsideALargerSourceIsDoubledWithItsNeighbours) {
     EXPECT_EQ(processor->ProcessAll(), nullptr);
 }
 
-TEST(Processing, ThreadsGiveTheSameBytes) {
-    const reference::Picture source = testpictures::Photograph(97, 61);
-    const reference::Picture padded = Padded(source);
-    std::vector<std::vector<uint8_t>> results;
+TEST(Processing, EveryThreadCountMatchesTheReference) {
+    // The bands share the gradient maps out among themselves; a second run
+    // reuses the maps they left, so it fails if a band left cells out. Each
+    // thread count gets a picture of its own, so that no map can hold the
+    // right cells by chance from an earlier run.
     for (int threads : {1, 2, 3, 8}) {
+        const reference::Picture source = testpictures::Random(97, 61, threads);
+        const reference::Picture padded = Padded(source);
+        const reference::Picture expected = reference::Double(source);
         ProcessorPtr processor = MakeDoubler();
         processor->SetThreadCount(threads);
         ASSERT_TRUE(processor->Init(1, 0, 0, 0, 97, 61, 0, 4, 0, 0, 0));
         ASSERT_TRUE(SetSource(*processor, padded));
-        const unsigned char* out = processor->ProcessAll();
-        ASSERT_NE(out, nullptr);
-        results.emplace_back(out, out + 122 * ((194 * 3 + 3) & ~3));
-    }
-    for (const auto& result : results) {
-        EXPECT_EQ(result, results.front());
+        for (int run = 0; run < 2; ++run) {
+            const unsigned char* out = processor->ProcessAll();
+            ASSERT_NE(out, nullptr);
+            EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out))
+                << threads << " threads, run " << run;
+        }
     }
 }
 
@@ -253,6 +253,51 @@ TEST(Processing, NothingWithoutConfigurationOrSource) {
     EXPECT_NE(processor->ProcessAll(), nullptr);
     processor->Destroy(false);
     EXPECT_EQ(processor->ProcessAll(), nullptr);
+}
+
+TEST(Processing, EverySharpnessMatchesTheReference) {
+    // Every mode but 1 is the plain one.
+    const reference::Picture source = testpictures::Photograph(83, 41);
+    const reference::Picture padded = Padded(source);
+    for (unsigned char mode : {0, 2}) {
+        for (int sharpness : {0, 1, 4, 7, 10}) {
+            ProcessorPtr processor = MakeDoubler();
+            ASSERT_TRUE(processor->Init(1, 0, 0, 0, 83, 41, mode, sharpness, 0, 0, 0));
+            ASSERT_TRUE(SetSource(*processor, padded));
+            const unsigned char* out = processor->ProcessAll();
+            ASSERT_NE(out, nullptr);
+            const reference::Picture expected = reference::Double(source, sharpness);
+            EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), out))
+                << "mode " << int{mode} << ", sharpness " << sharpness;
+        }
+    }
+}
+
+TEST(Processing, PortableAndVectorRowsAgree) {
+    // The portable rows are what a CPU without vector support runs; here
+    // they are compared with the reference directly.
+    using namespace vela::core::doubler;
+    for (const reference::Picture& source :
+         {testpictures::Photograph(70, 36), testpictures::Random(37, 20, 9),
+          testpictures::HardEdge(48, 40, 75)}) {
+        const reference::Picture padded = Padded(source);
+        const PaddedPicture picture{padded.bytes.data(), padded.width, padded.height,
+                                    padded.stride};
+        std::vector<int16_t> gx((padded.width - 1) * (padded.height - 1)), gy(gx.size());
+        std::vector<int16_t> scratch(GradientScratchSize(picture));
+        ComputeGradientMaps(picture, 0, padded.height - 1, gx.data(), gy.data(), scratch.data());
+        DoublerSetup setup;
+        setup.width = source.width;
+        setup.height = source.height;
+        setup.bandEnd = source.width;
+        setup.sharpness = 4;
+        setup.thresholds = {4, 12, 24, 180};
+        setup.allowSimd = false;
+        reference::Picture out = reference::MakePicture(2 * source.width, 2 * source.height);
+        RowDoubler(picture, {gx.data(), gy.data(), padded.width - 1}, setup)
+            .Double(0, source.height, out.bytes.data(), out.stride);
+        EXPECT_EQ(out.bytes, reference::Double(source).bytes) << source.width;
+    }
 }
 
 }  // namespace

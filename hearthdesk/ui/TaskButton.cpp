@@ -1,0 +1,152 @@
+#include "hearthdesk/ui/TaskButton.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include "hearthdesk/ui/GenericDialog.h"
+#include "hearthdesk/ui/TabButton.h"
+#include "platform/ui/Controls.h"
+
+namespace hearthdesk {
+
+QString ToolTipText(const QString& description) {
+    if (description.size() <= kToolTipMaxLength) {
+        return description;
+    }
+    const QChar ellipsis(0x2026);
+    // Room for the words and the ellipsis.
+    const QString room = description.left(kToolTipMaxLength - 1);
+    qsizetype cut = room.size();
+    if (!description[cut].isSpace()) {
+        const qsizetype space = room.lastIndexOf(u' ');
+        if (space > 0) {
+            cut = space;
+        }
+    }
+    return room.left(cut).trimmed() + ellipsis;
+}
+
+TaskButton::TaskButton(GenericDialog* page, int index, TaskButtonData data, QImage icon,
+                       LauncherWindow& launcher)
+    : QAbstractButton(page),
+      m_page(page),
+      m_data(std::move(data)),
+      m_icon(std::move(icon)),
+      m_launcher(launcher) {
+    ui::SetControlId(this, kFirstTaskId + index);
+    const QColor buttonText =
+        QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    m_labelColor = m_highlightColor = buttonText;
+    setText(m_data.label);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setEnabled(!m_data.disabled);
+    connect(this, &QAbstractButton::clicked, this, [this] { OnClicked(); });
+}
+
+void TaskButton::SetFonts(const QFont* label, const QFont* label2, const QFont* description) {
+    m_pLabelFont = label;
+    m_pLabelFont2 = label2;
+    m_pDescriptionFont = description;
+}
+
+void TaskButton::SetColors(const QColor& label, const QColor& highlight) {
+    m_labelColor = label;
+    m_highlightColor = highlight;
+}
+
+void TaskButton::SetUseToolTip(bool useToolTip) {
+    m_bUseToolTip = useToolTip;
+    setToolTip(useToolTip ? ToolTipText(m_data.description) : QString());
+}
+
+void TaskButton::RenderStatePictures(const QImage& background, const QImage& taskMouseOver) {
+    for (QImage& picture : m_pictures) {
+        picture = QImage();
+    }
+    if (m_icon.isNull()) {
+        return;
+    }
+    const int w = width();
+    const int h = height();
+    for (int state = 0; state < kStateCount; ++state) {
+        QImage& picture = m_pictures[state];
+        picture = background.copy();
+        QPainter painter(&picture);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        painter.drawImage(w / 2 - m_icon.width() / 2, 10, m_icon);
+        if (state == Hover && !taskMouseOver.isNull()) {
+            painter.drawImage(QRect(0, 0, w, h), taskMouseOver);
+        }
+        const QColor color = state == Hover ? m_highlightColor : m_labelColor;
+        painter.setPen(color);
+        if (m_pLabelFont != nullptr) {
+            painter.setFont(*m_pLabelFont);
+        }
+        DrawCentredLabel(painter, w, m_icon.height() + 15, m_data.label);
+        if (!m_bUseToolTip) {
+            if (m_pDescriptionFont != nullptr) {
+                painter.setFont(*m_pDescriptionFont);
+            }
+            painter.drawText(QRect(0, m_icon.height() + 35, w - 10, h),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                             m_data.description);
+        }
+    }
+}
+
+void TaskButton::paintEvent(QPaintEvent*) {
+    const QImage& picture = m_pictures[CurrentState()];
+    if (!picture.isNull()) {
+        QPainter painter(this);
+        painter.drawImage(0, 0, picture);
+    }
+}
+
+void TaskButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_bHover) {
+        m_bHover = true;
+        // The task under the mouse takes the keyboard focus, so Enter runs it.
+        setFocus(Qt::MouseFocusReason);
+        update();
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void TaskButton::leaveEvent(QEvent* event) {
+    m_bHover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+bool TaskButton::event(QEvent* event) {
+    if (event->type() == ui::MessageEvent::EventType()) {
+        auto* message = static_cast<ui::MessageEvent*>(event);
+        if (message->message == WaitThreadDoneMessage()) {
+            OnTaskProcessDone(message->wParam, m_data, this, m_waitRecord, m_launcher);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        // From the last task, Tab, Down and Right lead back to the tabs.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool forward =
+            (key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier)) ||
+            key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
+        if (forward && m_page->IsLastTask(this)) {
+            m_page->FocusSelectedTab();
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
+}
+
+void TaskButton::OnClicked() {
+    RunTaskCommand(m_data, this, m_waitRecord, m_launcher);
+}
+
+}  // namespace hearthdesk

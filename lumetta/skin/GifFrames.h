@@ -1,0 +1,28 @@
+#pragma once
+// GIF frames through giflib: each frame's picture, place on the logical
+// screen, delay (hundredths of a second) and disposal method. A file cut
+// short gives the frames that were complete.
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QVector>
+
+namespace skin {
+
+struct GifFrame {
+    QImage image;  // ARGB, transparent where the frame is transparent
+    QPoint position;
+    int delay = 0;     // hundredths of a second
+    int disposal = 0;  // 0 or 1 keep, 2 restore background, 3 restore previous
+};
+
+struct GifAnimation {
+    QSize screen;
+    QVector<GifFrame> frames;
+};
+
+// Decodes GIF bytes; no frames when the data is not a GIF.
+GifAnimation DecodeGif(const QByteArray& data);
+
+}  // namespace skin

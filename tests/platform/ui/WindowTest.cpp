@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Dpi.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr int kWait = 30000;  // generous: the machine may be loaded
+
+// A window that records the messages and timer ticks it gets.
+class RecordingWindow : public ui::Window {
+public:
+    using ui::Window::Window;
+
+    struct Received {
+        ui::UINT message;
+        ui::WPARAM wParam;
+        ui::LPARAM lParam;
+        QThread* thread;
+    };
+    std::vector<Received> received;
+    std::vector<ui::UINT> ticks;
+
+protected:
+    ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+        received.push_back({message, wParam, lParam, QThread::currentThread()});
+        return static_cast<ui::LRESULT>(wParam * 2);
+    }
+    void OnTimer(ui::UINT id) override { ticks.push_back(id); }
+};
+
+TEST(Messages, PostedFromAWorkerArriveOnTheWindowThreadInOrder) {
+    RecordingWindow window;
+    constexpr int kCount = 500;
+    std::thread worker([&window] {
+        for (int i = 0; i < kCount; ++i) {
+            ui::PostMessage(&window, ui::WM_USER + 5, static_cast<ui::WPARAM>(i), 1);
+        }
+        ui::PostMessage(&window, ui::WM_APP + 1, 0, 0);
+    });
+    worker.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.received.size() == kCount + 1; }, kWait));
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(window.received[i].message, ui::WM_USER + 5);
+        EXPECT_EQ(window.received[i].wParam, static_cast<ui::WPARAM>(i));
+        EXPECT_EQ(window.received[i].thread, window.thread());
+    }
+    EXPECT_EQ(window.received.back().message, ui::WM_APP + 1);
+}
+
+TEST(Messages, SendDeliversAtOnceAndReturnsTheResult) {
+    RecordingWindow window;
+    EXPECT_EQ(ui::SendMessage(&window, ui::WM_USER + 3, 21, 0), 42);
+    ASSERT_EQ(window.received.size(), 1u);
+    EXPECT_EQ(ui::SendMessage(nullptr, ui::WM_USER), 0);
+}
+
+TEST(Timers, TickByIdUntilKilled) {
+    RecordingWindow window;
+    window.SetTimer(200, 5);
+    window.SetTimer(111, 5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::count(window.ticks.begin(), window.ticks.end(), 200u) >= 2 &&
+                   std::count(window.ticks.begin(), window.ticks.end(), 111u) >= 2;
+        },
+        kWait));
+    EXPECT_TRUE(window.KillTimer(200));
+    EXPECT_FALSE(window.KillTimer(200));
+    EXPECT_FALSE(window.HasTimer(200));
+    EXPECT_TRUE(window.HasTimer(111));
+}
+
+TEST(Modal, RunsUntilEndDialogOrClose) {
+    struct Case {
+        bool close;
+        int code;
+        int expected;
+    };
+    const Case cases[] = {{false, 1, 1}, {false, 1201, 1201}, {true, 0, ui::IDCANCEL}};
+    for (const Case& c : cases) {
+        RecordingWindow window;
+        bool wasModal = false;
+        ui::SetModalHook([&](ui::Window& shown) {
+            wasModal = shown.isModal() && shown.isVisible() && shown.IsRunningModal();
+            if (c.close) {
+                shown.close();
+            } else {
+                shown.EndDialog(c.code);
+            }
+        });
+        EXPECT_EQ(window.RunModal(), c.expected);
+        EXPECT_TRUE(wasModal);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.IsRunningModal());
+    }
+    ui::SetModalHook({});
+}
+
+TEST(Modal, AnOwnerHiddenDuringANestedRunKeepsRunning) {
+    RecordingWindow owner;
+    int nested = 0;
+    ui::SetModalHook([&](ui::Window& shown) {
+        if (&shown == &owner) {
+            owner.hide();  // the capture window hides while the review window runs
+            RecordingWindow review;
+            nested = review.RunModal();
+            owner.show();
+            owner.EndDialog(7);
+        } else {
+            shown.EndDialog(3);
+        }
+    });
+    EXPECT_EQ(owner.RunModal(), 7);
+    EXPECT_EQ(nested, 3);
+    ui::SetModalHook({});
+}
+
+TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
+    enum class Mode { Everywhere, Band, None };
+    struct Case {
+        Mode mode;
+        QPoint press;
+        bool onChild;
+        bool moves;
+    };
+    const Case cases[] = {
+        {Mode::Everywhere, QPoint(150, 150), false, true},
+        {Mode::Band, QPoint(100, 20), false, true},
+        {Mode::Band, QPoint(100, 100), false, false},
+        {Mode::None, QPoint(100, 20), false, false},
+        {Mode::Everywhere, QPoint(15, 15), true, false},  // a button keeps its press
+    };
+    for (const Case& c : cases) {
+        RecordingWindow window(nullptr, Qt::FramelessWindowHint);
+        window.setGeometry(100, 100, 300, 200);
+        auto* button = new QPushButton(&window);
+        button->setGeometry(5, 5, 30, 30);
+        if (c.mode == Mode::Everywhere) {
+            window.SetDragEverywhere();
+        } else if (c.mode == Mode::Band) {
+            window.SetDragBand(QRect(0, 0, 300, 40));
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kWait));
+        const QPoint start = window.pos();
+        QWidget* target = c.onChild ? static_cast<QWidget*>(button) : &window;
+        const QPoint at = c.onChild ? QPoint(10, 10) : c.press;
+        const QPoint end = target->mapToGlobal(at + QPoint(40, 25));  // where the cursor goes
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 25)), QPointF(end),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(end));
+        EXPECT_EQ(window.pos() != start, c.moves)
+            << static_cast<int>(c.mode) << " at " << c.press.x() << "," << c.press.y();
+        if (c.moves) {
+            EXPECT_EQ(window.pos(), start + QPoint(40, 25));
+        }
+    }
+}
+
+TEST(Regions, ShapesTheWindow) {
+    RecordingWindow window;
+    window.resize(100, 80);
+    window.SetWindowRegion(QRegion(0, 0, 50, 50));
+    EXPECT_EQ(window.mask(), QRegion(0, 0, 50, 50));
+    window.SetWindowRegion(QRegion());
+    EXPECT_TRUE(window.mask().isEmpty());
+}
+
+TEST(Controls, IdsPlacesAndCommands) {
+    RecordingWindow window;
+    auto* button = new QPushButton(&window);
+    ui::PlaceControl(button, 1002, 300, 68, 123, 18);
+    EXPECT_EQ(ui::ControlId(button), 1002);
+    EXPECT_EQ(ui::GetDlgItem(&window, 1002), button);
+    EXPECT_EQ(ui::GetDlgItem(&window, 1003), nullptr);
+    EXPECT_EQ(button->geometry(), ui::DluRect(300, 68, 123, 18));
+
+    ui::SendCommand(button, ui::BN_CLICKED);
+    ASSERT_EQ(window.received.size(), 1u);
+    EXPECT_EQ(window.received[0].message, ui::WM_COMMAND);
+    EXPECT_EQ(ui::LOWORD(window.received[0].wParam), 1002u);
+    EXPECT_EQ(ui::HIWORD(window.received[0].wParam), ui::BN_CLICKED);
+    EXPECT_EQ(window.received[0].lParam, reinterpret_cast<ui::LPARAM>(button));
+}
+
+}  // namespace
