@@ -214,6 +214,9 @@ GstPad* AviMux::OutputPad(Pin&) {
     return m_mux ? gst_element_get_static_pad(m_mux, "src") : nullptr;
 }
 
+// The pipeline runs on the clock of its most upstream clock provider, which
+// is the microphone (cameras provide none): the sound paces the file, and the
+// multiplexer interleaves the pictures by their times on that clock.
 HRESULT AviMux::SetMasterStream(LONG stream) {
     LONG inputs = 0;
     for (const PinRef& pin : EnumPins()) {

@@ -132,7 +132,9 @@ TEST_F(RecordTest, AviWithSoundHasTheSoundAsMasterStream) {
     QStringList records = LogRecords();
     records.erase(records.begin(), std::find(records.begin(), records.end(), expected.front()));
     EXPECT_EQ(records, expected);
+    testing_support::FinalizeWatch watch(capture.Graph()->Pipeline());
     RecordFor(1.0);
+    EXPECT_TRUE(watch.Finalized());  // nothing of the recording pipeline is left
     capture.ReleaseInterfaces();
     EXPECT_EQ(g_pAviConfig, nullptr);
 }
