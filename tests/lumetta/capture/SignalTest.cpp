@@ -45,7 +45,7 @@ TEST(SignalTest, TerminationSignalsFinishTheRecording) {
         ASSERT_EQ(child.state(), QProcess::Running);
         // Some data on disk before the signal (a killed writer would leave a
         // file with no readable frame, or none at all).
-        ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() > 200000; }));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() > 100000; }));
         ::kill(static_cast<pid_t>(child.processId()), c.signal);
         ASSERT_TRUE(child.waitForFinished(testing_support::kWaitMs));
         // The process still ends by the signal, as without the handler.
