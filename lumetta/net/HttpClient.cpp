@@ -52,6 +52,8 @@ struct CHttpClientT<HttpTool, HttpEncoder>::PostContext {
     std::string value;
     size_t valuePos = 0;
     std::vector<BYTE> readBuffer;  // allocated on the first file block
+    DWORD readPos = 0;             // the bytes of readBuffer not yet sent
+    DWORD readLength = 0;
 
     ~PostContext() {
         for (int& file : files)
@@ -476,6 +478,7 @@ void CHttpClientT<HttpTool, HttpEncoder>::BeginParam(DWORD index) {
         head = multipart::TextHead(NarrowBoundary(), EncodeText(name));
     }
     context.valuePos = 0;
+    context.readPos = context.readLength = 0;
     context.current = index;
     m_stat.m_currParam = name;
     m_stat.m_currFile = isFile ? std::optional<StringType>(value) : std::nullopt;
@@ -489,8 +492,9 @@ void CHttpClientT<HttpTool, HttpEncoder>::BeginParam(DWORD index) {
         _WritePost(std::string(multipart::kPartEnd), false);
 }
 
-// Sends at most bytesDesired data bytes of the current parameter: a file in
-// blocks of at most 0xE000 bytes, a text value from its encoded form.
+// Sends at most bytesDesired data bytes of the current parameter: a file
+// read in blocks of at most 0xE000 bytes (a block serves several small steps),
+// a text value from its encoded form.
 template <typename HttpTool, typename HttpEncoder>
 void CHttpClientT<HttpTool, HttpEncoder>::WriteCurrentData(DWORD bytesDesired) {
     PostContext& context = *m_context;
@@ -501,11 +505,20 @@ void CHttpClientT<HttpTool, HttpEncoder>::WriteCurrentData(DWORD bytesDesired) {
         if (context.readBuffer.empty())
             context.readBuffer.resize(HTTPCLIENT_POSTCNTX_BUFF_SIZE);
         while (count > 0) {
-            const DWORD block = std::min(count, HTTPCLIENT_POSTCNTX_BUFF_SIZE);
-            if (HttpTool::ReadFile(file, context.readBuffer.data(), block) != block)
-                HttpTool::ThrowException(HTTPCLIENT_ERR_READ_UNEXPECTED_SIZE);
-            _WritePost(context.readBuffer.data(), block, true);
-            count -= block;
+            if (context.readPos == context.readLength) {
+                // Nothing read is left unsent, so the unsent data is the unread file.
+                const DWORD block =
+                    std::min(m_stat.m_currParamTotalByte - m_stat.m_currParamPostedByte,
+                             HTTPCLIENT_POSTCNTX_BUFF_SIZE);
+                if (HttpTool::ReadFile(file, context.readBuffer.data(), block) != block)
+                    HttpTool::ThrowException(HTTPCLIENT_ERR_READ_UNEXPECTED_SIZE);
+                context.readPos = 0;
+                context.readLength = block;
+            }
+            const DWORD piece = std::min(count, context.readLength - context.readPos);
+            _WritePost(context.readBuffer.data() + context.readPos, piece, true);
+            context.readPos += piece;
+            count -= piece;
         }
     } else {
         _WritePost(context.value.data() + context.valuePos, count, true);
