@@ -3,10 +3,11 @@
 // process; prints both throughputs, their ratio and how much the client's
 // resident memory grew during the upload.
 //
-//   net_upload_bench [size-in-MiB] [rounds]     (defaults: 1024 and 2)
+//   net_upload_bench [size-in-MiB] [rounds]     (defaults: 1024 and 3)
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,8 +84,20 @@ void MakeFile(const std::filesystem::path& path, long mebibytes) {
     }
 }
 
+double CpuSeconds(const rusage& usage) {
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double OwnCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuSeconds(usage);
+}
+
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;  // of the uploading process only
     std::string answer;
     long rssGrowthKiB = 0;
 };
@@ -97,6 +110,7 @@ Run UploadWithClient(const std::string& url, const std::string& file) {
     Run run;
     const long before = ResidentKiB();
     long peak = before;
+    const double cpuBefore = OwnCpuSeconds();
     const auto start = Clock::now();
     client.StartUpload(QString::fromStdString(url), Kesto::HTTPCLIENT_DEF_REQUEST_FLAGS);
     Kesto::CHttpPostStat stat;
@@ -110,6 +124,7 @@ Run UploadWithClient(const std::string& url, const std::string& file) {
     while (Kesto::DWORD n = response->ReadContent(buffer, 10239))
         run.answer.append(reinterpret_cast<char*>(buffer), n);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = OwnCpuSeconds() - cpuBefore;
     run.rssGrowthKiB = std::max(peak, ResidentKiB()) - before;
     return run;
 }
@@ -139,8 +154,10 @@ Run UploadWithCurl(const std::string& url, const std::string& file, const std::s
         run.answer.append(buffer, n);
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpuSeconds = CpuSeconds(usage);
     posix_spawn_file_actions_destroy(&actions);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("curl failed");
@@ -178,8 +195,8 @@ int Measure(long mebibytes, int rounds, const char* self) {
     const std::string caFile = (folder.Path() / "ca.pem").string();
     setenv("LUMETTA_CA_FILE", caFile.c_str(), 1);
 
-    double bestClient = 1e30, bestCurl = 1e30;
-    long growth = 0;
+    double bestClient = 1e30, bestCurl = 1e30, cpuClient = 1e30, cpuCurl = 1e30;
+    long growth = 0, laterGrowth = 0;
     bool ok = true;
     for (int round = 1; round <= rounds; ++round) {
         Run curl = UploadWithCurl(url, file, caFile);
@@ -187,12 +204,16 @@ int Measure(long mebibytes, int rounds, const char* self) {
         ok = ok && curl.answer == expected && ours.answer == expected;
         bestCurl = std::min(bestCurl, curl.seconds);
         bestClient = std::min(bestClient, ours.seconds);
+        cpuCurl = std::min(cpuCurl, curl.cpuSeconds);
+        cpuClient = std::min(cpuClient, ours.cpuSeconds);
         growth = std::max(growth, ours.rssGrowthKiB);
+        if (round > 1)
+            laterGrowth = std::max(laterGrowth, ours.rssGrowthKiB);
         std::printf(
-            "round %d: curl -F %.2f s (%.0f MiB/s), client %.2f s (%.0f MiB/s), "
-            "resident growth %ld KiB\n",
-            round, curl.seconds, mebibytes / curl.seconds, ours.seconds, mebibytes / ours.seconds,
-            ours.rssGrowthKiB);
+            "round %d: curl -F %.2f s (cpu %.2f s), client %.2f s (cpu %.2f s), "
+            "client resident growth %ld KiB\n",
+            round, curl.seconds, curl.cpuSeconds, ours.seconds, ours.cpuSeconds, ours.rssGrowthKiB);
+        std::fflush(stdout);
     }
     close(toServer[1]);  // the server ends when its stdin closes
     waitpid(server, nullptr, 0);
@@ -203,8 +224,15 @@ int Measure(long mebibytes, int rounds, const char* self) {
     std::printf("  client  : %.0f MiB/s\n", mebibytes / bestClient);
     std::printf("  throughput ratio client/curl: %.3f (goal >= 0.95) %s\n", ratio,
                 ratio >= 0.95 ? "met" : "NOT met");
+    std::printf(
+        "  cpu time of the uploading process: curl %.2f s, client %.2f s (curl/client %.3f)\n",
+        cpuCurl, cpuClient, cpuCurl / cpuClient);
     std::printf("  resident memory growth: %.1f MiB (goal < 16 MiB) %s\n", growth / 1024.0,
                 growth < 16 * 1024 ? "met" : "NOT met");
+    std::printf(
+        "    (first round, with loading the CA bundle and the MIME database;\n"
+        "     later rounds at most %ld KiB)\n",
+        laterGrowth);
     if (!ok)
         std::printf("  the server did not receive every byte\n");
     return ok ? 0 : 1;
@@ -217,7 +245,7 @@ int main(int argc, char** argv) {
         if (argc == 3 && std::string(argv[1]) == "--serve")
             return Serve(argv[2]);
         const long mebibytes = argc > 1 ? std::atol(argv[1]) : 1024;
-        const int rounds = argc > 2 ? std::atoi(argv[2]) : 2;
+        const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
         signal(SIGPIPE, SIG_IGN);
         return Measure(mebibytes, rounds, "/proc/self/exe");
     } catch (const Kesto::httpclientexceptionW& e) {

@@ -15,7 +15,7 @@ namespace {
 
 // Body writes smaller than this are gathered and sent together: the transfer
 // is driven once per buffer instead of once per small write.
-constexpr size_t kStagingSize = 64 * 1024;
+constexpr size_t kStagingSize = 256 * 1024;
 // Response bytes not yet read by the caller; above this the download pauses.
 constexpr size_t kReceiveLimit = 1024 * 1024;
 
@@ -136,6 +136,7 @@ bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
     if (std::getenv("LUMETTA_INET_TRACE"))
         curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(kStagingSize));
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(e, CURLOPT_SHARE, ProcessShare());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine on, store shared
