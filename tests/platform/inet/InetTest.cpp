@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "platform/inet/Inet.h"
@@ -31,9 +38,11 @@ protected:
     }
 
     void TearDown() override {
-        for (HINTERNET h : {request, connection, session})
-            if (h)
-                InternetCloseHandle(h);
+        for (HINTERNET* h : {&request, &connection, &session}) {
+            if (*h)
+                InternetCloseHandle(*h);
+            *h = nullptr;
+        }
     }
 
     std::string ReadAll(HINTERNET r) {
@@ -209,6 +218,58 @@ TEST_F(InetTest, FailuresReportTheirErrorCode) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_CONNECTION_ABORTED);
     EXPECT_LT(total, 100000u);
+}
+
+// A peer that never answers ends the call with a timeout instead of a hang:
+// during the handshake by the connect timeout, later by the stall timeout.
+TEST_F(InetTest, SilentPeersTimeOut) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    server.Server().Get("/silent", [&](const httplib::Request&, httplib::Response&) {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    });
+    server.Start();
+
+    // Connections to this socket wait in its backlog: no handshake ever starts.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    const DWORD shortTimeout = 300;
+    struct Case {
+        const char* what;
+        int port;
+        const char* object;
+    } cases[] = {{"no handshake", ntohs(address.sin_port), "/"},
+                 {"no response", server.Port(), "/silent"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout,
+                                       sizeof shortTimeout));
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout,
+                                       sizeof shortTimeout));
+        connection = InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(c.port),
+                                      nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        request = HttpOpenRequestA(connection, "GET", c.object, "HTTP/1.1", nullptr, nullptr,
+                                   INTERNET_FLAG_SECURE, 0);
+        EXPECT_FALSE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+        EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
+        TearDown();
+    }
+    close(listener);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
 }
 
 }  // namespace
