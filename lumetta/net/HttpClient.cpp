@@ -434,8 +434,7 @@ auto CHttpClientT<HttpTool, HttpEncoder>::_ProceedUploadContext(DWORD bytesDesir
     const std::string boundary = NarrowBoundary();
     if (m_params.Empty()) {
         _WritePost(multipart::EmptyForm(boundary), false);
-    } else if (m_stat.m_postedCount > 0 &&
-               m_stat.m_currParamPostedByte < m_stat.m_currParamTotalByte) {
+    } else if (CurrentParamUnfinished()) {
         WriteCurrentData(bytesDesired);
     } else if (m_stat.m_postedCount < m_stat.m_totalCount) {
         BeginParam(m_stat.m_postedCount);
@@ -450,7 +449,7 @@ auto CHttpClientT<HttpTool, HttpEncoder>::_ProceedPostContext(DWORD bytesDesired
     -> std::unique_ptr<Response> {
     if (m_stat.m_actualPostedByte == m_stat.m_actualTotalByte)
         return FinishPost();
-    if (m_stat.m_postedCount > 0 && m_stat.m_currParamPostedByte < m_stat.m_currParamTotalByte)
+    if (CurrentParamUnfinished())
         WriteCurrentData(bytesDesired);
     else if (m_stat.m_postedCount < m_stat.m_totalCount)
         BeginParam(m_stat.m_postedCount);

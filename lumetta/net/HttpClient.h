@@ -111,6 +111,10 @@ private:
     std::unique_ptr<Response> _ProceedUploadContext(DWORD bytesDesired);
     std::unique_ptr<Response> _ProceedPostContext(DWORD bytesDesired);
     void WriteCurrentData(DWORD bytesDesired);
+    bool CurrentParamUnfinished() const {
+        return m_stat.m_postedCount > 0 &&
+               m_stat.m_currParamPostedByte < m_stat.m_currParamTotalByte;
+    }
     void BeginParam(DWORD index);
     void _WritePost(const void* data, DWORD length, bool isData);
     void _WritePost(const std::string& bytes, bool isData) {
