@@ -94,7 +94,10 @@ bool RequestHandle::Fail(DWORD error) {
 }
 
 bool RequestHandle::FailTransfer() {
-    return Fail(m_stallError ? m_stallError : ErrorFromCurl(m_result, m_easy));
+    DWORD error = m_stallError ? m_stallError : ErrorFromCurl(m_result, m_easy);
+    // A transfer that ended well before this step was done (the server
+    // answered and closed while the body was still coming) still failed it.
+    return Fail(error == ERROR_SUCCESS ? ERROR_INTERNET_CONNECTION_ABORTED : error);
 }
 
 bool RequestHandle::AddHeaders(std::string_view lines, DWORD modifiers) {

@@ -242,20 +242,23 @@ TEST_F(InetTest, SilentPeersTimeOut) {
     ASSERT_EQ(listen(listener, 4), 0);
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
 
-    const DWORD shortTimeout = 300;
+    // Only the timeout under test is short, so a slow handshake on a busy
+    // machine cannot stand in for the stall.
     struct Case {
         const char* what;
         int port;
         const char* object;
-    } cases[] = {{"no handshake", ntohs(address.sin_port), "/"},
-                 {"no response", server.Port(), "/silent"}};
+        DWORD connectTimeout;
+        DWORD stallTimeout;
+    } cases[] = {{"no handshake", ntohs(address.sin_port), "/", 300, 60000},
+                 {"no response", server.Port(), "/silent", 60000, 300}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
-        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &shortTimeout,
-                                       sizeof shortTimeout));
-        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &shortTimeout,
-                                       sizeof shortTimeout));
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &c.connectTimeout,
+                                       sizeof c.connectTimeout));
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &c.stallTimeout,
+                                       sizeof c.stallTimeout));
         connection = InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(c.port),
                                       nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
         request = HttpOpenRequestA(connection, "GET", c.object, "HTTP/1.1", nullptr, nullptr,
