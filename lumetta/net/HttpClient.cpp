@@ -431,15 +431,14 @@ auto CHttpClientT<HttpTool, HttpEncoder>::_ProceedUploadContext(DWORD bytesDesir
     -> std::unique_ptr<Response> {
     if (m_stat.m_actualPostedByte == m_stat.m_actualTotalByte)
         return FinishPost();
-    const std::string boundary = NarrowBoundary();
     if (m_params.Empty()) {
-        _WritePost(multipart::EmptyForm(boundary), false);
+        _WritePost(multipart::EmptyForm(NarrowBoundary()), false);
     } else if (CurrentParamUnfinished()) {
         WriteCurrentData(bytesDesired);
     } else if (m_stat.m_postedCount < m_stat.m_totalCount) {
         BeginParam(m_stat.m_postedCount);
     } else {
-        _WritePost(multipart::Closing(boundary), false);
+        _WritePost(multipart::Closing(NarrowBoundary()), false);
     }
     return nullptr;
 }
