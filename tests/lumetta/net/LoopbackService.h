@@ -77,12 +77,12 @@ public:
     }
 
 private:
+    std::mutex m_mutex;  // before the servers: their handlers use it until they stop
+    httplib::MultipartFormDataMap m_form;
     testsupport::TempFolder m_folder;
     testsupport::TestPki m_pki;
     testsupport::HttpsTestServer m_server;
     testsupport::RawHttpsCapture m_raw;
-    std::mutex m_mutex;
-    httplib::MultipartFormDataMap m_form;
 };
 
 // Runs a started post to its end in steps of the given size.

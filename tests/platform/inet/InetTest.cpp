@@ -21,6 +21,7 @@ namespace {
 // A loopback HTTPS server whose CA the process trusts through LUMETTA_CA_FILE.
 class InetTest : public ::testing::Test {
 protected:
+    ~InetTest() override { gate.Open(); }
     InetTest() : pki(testsupport::MakeTestPki(folder.Path())), server(pki) {
         setenv("LUMETTA_CA_FILE", pki.caFile.c_str(), 1);
     }
@@ -54,6 +55,24 @@ protected:
         return body;
     }
 
+    // Holds server handlers back until the test ends; it outlives the server,
+    // so a request the server takes up late still finds it.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void Wait() {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        }
+        void Open() {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    } gate;
     testsupport::TempFolder folder;
     testsupport::TestPki pki;
     HttpsTestServer server;
@@ -223,13 +242,8 @@ TEST_F(InetTest, FailuresReportTheirErrorCode) {
 // A peer that never answers ends the call with a timeout instead of a hang:
 // during the handshake by the connect timeout, later by the stall timeout.
 TEST_F(InetTest, SilentPeersTimeOut) {
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-    server.Server().Get("/silent", [&](const httplib::Request&, httplib::Response&) {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return release; });
-    });
+    server.Server().Get("/silent",
+                        [this](const httplib::Request&, httplib::Response&) { gate.Wait(); });
     server.Start();
 
     // Connections to this socket wait in its backlog: no handshake ever starts.
@@ -268,11 +282,6 @@ TEST_F(InetTest, SilentPeersTimeOut) {
         TearDown();
     }
     close(listener);
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    released.notify_all();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -41,13 +42,21 @@ HttpsTestServer::HttpsTestServer(const TestPki& pki)
 void HttpsTestServer::Start() {
     // The socket already listens: connections made before the accept loop
     // runs wait in the backlog.
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    m_thread = std::thread([this] {
+        m_server.listen_after_bind();
+        m_listenReturned = true;
+    });
 }
 
 HttpsTestServer::~HttpsTestServer() {
+    if (!m_thread.joinable())
+        return;
+    // stop() reaches only an accept loop that has begun; a server started a
+    // moment ago may not be there yet.
+    while (!m_server.is_running() && !m_listenReturned)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server.stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.join();
 }
 
 std::string HttpsTestServer::Url(const std::string& path) const {

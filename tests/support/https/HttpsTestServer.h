@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -55,6 +56,7 @@ private:
     httplib::SSLServer m_server;
     int m_port = -1;
     std::thread m_thread;
+    std::atomic<bool> m_listenReturned{false};
 };
 
 // A loopback port that nothing listens on (bound once and released).
