@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "platform/inet/Inet.h"
+#include "support/https/HttpsTestServer.h"
+
+using namespace inet;
+using testsupport::HttpsTestServer;
+
+namespace {
+
+// A loopback HTTPS server whose CA the process trusts through LUMETTA_CA_FILE.
+class InetTest : public ::testing::Test {
+protected:
+    ~InetTest() override { gate.Open(); }
+    InetTest() : pki(testsupport::MakeTestPki(folder.Path())), server(pki) {
+        setenv("LUMETTA_CA_FILE", pki.caFile.c_str(), 1);
+    }
+
+    // Opens session, connection and request; the test closes them in Close.
+    HINTERNET Open(const char* verb, const char* object, int port = -1) {
+        session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        connection = InternetConnectA(session, "127.0.0.1",
+                                      static_cast<INTERNET_PORT>(port < 0 ? server.Port() : port),
+                                      nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        const char* accept[] = {"*/*", nullptr};
+        request = HttpOpenRequestA(connection, verb, object, "HTTP/1.1", nullptr, accept,
+                                   INTERNET_FLAG_SECURE, 0);
+        return request;
+    }
+
+    void TearDown() override {
+        for (HINTERNET* h : {&request, &connection, &session}) {
+            if (*h)
+                InternetCloseHandle(*h);
+            *h = nullptr;
+        }
+    }
+
+    std::string ReadAll(HINTERNET r) {
+        std::string body;
+        char buffer[1000];
+        DWORD n = 0;
+        while (InternetReadFile(r, buffer, sizeof buffer, &n) && n > 0)
+            body.append(buffer, n);
+        return body;
+    }
+
+    // Holds server handlers back until the test ends; it outlives the server,
+    // so a request the server takes up late still finds it.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void Wait() {
+            std::unique_lock lock(mutex);
+            opened.wait(lock, [&] { return open; });
+        }
+        void Open() {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    } gate;
+    testsupport::TempFolder folder;
+    testsupport::TestPki pki;
+    HttpsTestServer server;
+    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
+};
+
+TEST_F(InetTest, GetReadsStatusHeadersAndBody) {
+    std::string seenTarget, seenAccept;
+    server.Server().Get("/files/.*", [&](const httplib::Request& req, httplib::Response& res) {
+        seenTarget = req.target;
+        seenAccept = req.get_header_value("Accept");
+        res.status = 201;
+        res.set_header("X-Twice", "first-long-value");
+        res.set_header("X-Twice", "second");
+        res.set_content(std::string(5000, 'z'), "text/plain");
+    });
+    server.Start();
+    ASSERT_TRUE(Open("GET", "/files/a b\xC3\xA9?q=1"));
+    ASSERT_TRUE(HttpAddRequestHeadersA(request, "X-One: 1\r\n", DWORD(-1), HTTP_ADDREQ_FLAG_ADD));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0)) << GetLastError();
+    EXPECT_EQ(seenTarget, "/files/a%20b%C3%A9?q=1");
+    EXPECT_EQ(seenAccept, "*/*");
+
+    DWORD status = 0, length = sizeof status;
+    ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                               &length, nullptr));
+    EXPECT_EQ(status, 201u);
+    char text[64];
+    length = sizeof text;
+    ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_TEXT, text, &length, nullptr));
+    EXPECT_STREQ(text, "Created");
+
+    // Custom headers by index: a small buffer reports the size needed, and
+    // the end of the occurrences is "header not found".
+    char small[8] = "x-twice";
+    DWORD index = 0;
+    length = sizeof small;
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, small, &length, &index));
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(length, 17u);
+    std::strcpy(small, "x-none");
+    length = sizeof small;
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, small, &length, &index));
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+    std::string values;
+    for (;;) {
+        length = sizeof text;
+        std::strcpy(text, "x-twice");
+        if (!HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, text, &length, &index))
+            break;
+        values += std::string(text) + ";";
+    }
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+    EXPECT_EQ(values, "first-long-value;second;");
+    EXPECT_EQ(index, 2u);
+
+    EXPECT_TRUE(ReadAll(request) == std::string(5000, 'z'));
+}
+
+TEST_F(InetTest, StreamedBodyArrivesWholeWithItsLength) {
+    std::string received, contentLength;
+    server.Server().Post("/up", [&](const httplib::Request& req, httplib::Response& res) {
+        received = req.body;
+        contentLength = req.get_header_value("Content-Length");
+        res.set_content("done", "text/plain");
+    });
+    server.Start();
+    std::string body;
+    for (int i = 0; i < 300000; ++i)
+        body += static_cast<char>('a' + i % 26);
+    ASSERT_TRUE(Open("POST", "/up"));
+    INTERNET_BUFFERSA buffers;
+    buffers.dwBufferTotal = static_cast<DWORD>(body.size());
+    ASSERT_TRUE(HttpSendRequestExA(request, &buffers, nullptr, 0, 0)) << GetLastError();
+    // Pieces of every size class: tiny, one staging buffer, larger than it.
+    size_t pos = 0;
+    for (size_t piece : {1, 10240, 65536, 100000, 3}) {
+        DWORD written = 0;
+        ASSERT_TRUE(InternetWriteFile(request, body.data() + pos, DWORD(piece), &written));
+        EXPECT_EQ(written, piece);
+        pos += piece;
+    }
+    // Ending early is refused; too many bytes are refused.
+    EXPECT_FALSE(HttpEndRequestA(request, nullptr, 0, 0));
+    DWORD written = 0;
+    EXPECT_FALSE(InternetWriteFile(request, body.data(), DWORD(body.size()), &written));
+    ASSERT_TRUE(InternetWriteFile(request, body.data() + pos, DWORD(body.size() - pos), &written));
+    ASSERT_TRUE(HttpEndRequestA(request, nullptr, 0, 0)) << GetLastError();
+    DWORD status = 0, length = sizeof status;
+    ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                               &length, nullptr));
+    EXPECT_EQ(status, 200u);
+    EXPECT_EQ(ReadAll(request), "done");
+    EXPECT_EQ(contentLength, std::to_string(body.size()));
+    EXPECT_EQ(received.size(), body.size());
+    EXPECT_TRUE(received == body);
+}
+
+TEST_F(InetTest, CookiesAreSharedByEveryRequestOfTheProcess) {
+    ClearCookies();
+    std::string cookieSeen;
+    server.Server().Get("/set", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "session=abc123; Path=/");
+    });
+    server.Server().Get("/echo", [&](const httplib::Request& req, httplib::Response&) {
+        cookieSeen = req.get_header_value("Cookie");
+    });
+    server.Start();
+    ASSERT_TRUE(Open("GET", "/set"));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    TearDown();
+    ASSERT_TRUE(Open("GET", "/echo"));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(cookieSeen, "session=abc123");
+
+    auto cookies = ExportCookies();
+    ASSERT_EQ(cookies.size(), 1u);
+    EXPECT_NE(cookies[0].find("session\tabc123"), std::string::npos);
+    ClearCookies();
+    EXPECT_TRUE(ExportCookies().empty());
+    EXPECT_TRUE(ImportCookie("Set-Cookie: other=1; domain=127.0.0.1; path=/"));
+    EXPECT_EQ(ExportCookies().size(), 1u);
+    ClearCookies();
+}
+
+// Each failure ends the call with false and the error code, without hanging.
+TEST_F(InetTest, FailuresReportTheirErrorCode) {
+    server.Server().Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+            sink.write(std::string(1000, 'c').data(), 1000);
+            return false;  // drops the connection mid-body
+        });
+    });
+    server.Start();
+
+    // A server certificate from a CA nobody trusts.
+    testsupport::TempFolder otherFolder;
+    auto other = testsupport::MakeTestPki(otherFolder.Path(), "Unknown CA");
+    HttpsTestServer stranger(other);
+    stranger.Server().Get("/", [](const httplib::Request&, httplib::Response&) {});
+    stranger.Start();
+    ASSERT_TRUE(Open("GET", "/", stranger.Port()));
+    EXPECT_FALSE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_INVALID_CA);
+    TearDown();
+
+    // Nothing listens on a port just freed.
+    ASSERT_TRUE(Open("POST", "/", testsupport::FreeLoopbackPort()));
+    INTERNET_BUFFERSA buffers;
+    buffers.dwBufferTotal = 10;
+    EXPECT_FALSE(HttpSendRequestExA(request, &buffers, nullptr, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
+    TearDown();
+
+    ASSERT_TRUE(Open("GET", "/cut"));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    char buffer[4096];
+    DWORD n = 0, total = 0;
+    bool ok = true;
+    while ((ok = InternetReadFile(request, buffer, sizeof buffer, &n)) && n > 0)
+        total += n;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(GetLastError(), ERROR_INTERNET_CONNECTION_ABORTED);
+    EXPECT_LT(total, 100000u);
+}
+
+// A peer that never answers ends the call with a timeout instead of a hang:
+// during the handshake by the connect timeout, later by the stall timeout.
+TEST_F(InetTest, SilentPeersTimeOut) {
+    server.Server().Get("/silent",
+                        [this](const httplib::Request&, httplib::Response&) { gate.Wait(); });
+    server.Start();
+
+    // Connections to this socket wait in its backlog: no handshake ever starts.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+
+    // Only the timeout under test is short, so a slow handshake on a busy
+    // machine cannot stand in for the stall.
+    struct Case {
+        const char* what;
+        int port;
+        const char* object;
+        DWORD connectTimeout;
+        DWORD stallTimeout;
+    } cases[] = {{"no handshake", ntohs(address.sin_port), "/", 300, 60000},
+                 {"no response", server.Port(), "/silent", 60000, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_CONNECT_TIMEOUT, &c.connectTimeout,
+                                       sizeof c.connectTimeout));
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &c.stallTimeout,
+                                       sizeof c.stallTimeout));
+        connection = InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(c.port),
+                                      nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        request = HttpOpenRequestA(connection, "GET", c.object, "HTTP/1.1", nullptr, nullptr,
+                                   INTERNET_FLAG_SECURE, 0);
+        EXPECT_FALSE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+        EXPECT_EQ(GetLastError(), ERROR_INTERNET_TIMEOUT);
+        TearDown();
+    }
+    close(listener);
+}
+
+}  // namespace
