@@ -13,8 +13,12 @@ namespace {
 
 // Rows are dealt out in chunks rather than fixed bands: a worker that
 // joins late, or is kept off its core by other work, then simply takes
-// fewer chunks instead of holding up the whole picture.
+// fewer chunks instead of holding up the whole picture. The last rows go
+// in smaller chunks, so that the threads finish close together.
 constexpr int kChunkRows = 16;
+constexpr int kTailChunkRows = 4;
+// Rows per thread dealt out in small chunks at the end.
+constexpr int kTailRowsPerThread = 16;
 
 // What the calling thread and the pool workers share; it lives on the
 // caller's stack, and the lease keeps workers out of it once it returns.
@@ -29,20 +33,34 @@ struct ChunkWork final : PoolTask {
     uint8_t* destination = nullptr;
     int stride = 0;
     int chunks = 0;
+    int bulkChunks = 0;                // of kChunkRows; the rest of kTailChunkRows
     std::vector<RowDoubler> doublers;  // one per thread
     Buffer<int16_t> ownRows;           // one cell row (gx, gy) per thread
     Buffer<int16_t> scratch;           // for computing cell rows, per thread
     size_t scratchSize = 0;
     std::atomic<int> next = 0;
 
+    void DealChunks(int threads);
+    int FirstRow(int chunk) const;
     void Run(int thread) override;
     void DoubleChunk(int thread, int chunk);
 };
 
+void ChunkWork::DealChunks(int threads) {
+    bulkChunks = std::max(0, setup.height - kTailRowsPerThread * threads) / kChunkRows;
+    const int tailRows = setup.height - bulkChunks * kChunkRows;
+    chunks = bulkChunks + (tailRows + kTailChunkRows - 1) / kTailChunkRows;
+}
+
+int ChunkWork::FirstRow(int chunk) const {
+    return chunk <= bulkChunks ? chunk * kChunkRows
+                               : bulkChunks * kChunkRows + (chunk - bulkChunks) * kTailChunkRows;
+}
+
 void ChunkWork::DoubleChunk(int thread, int chunk) {
     RowDoubler& rows = doublers[thread];
-    const int first = chunk * kChunkRows;
-    const int end = std::min(setup.height, first + kChunkRows);
+    const int first = FirstRow(chunk);
+    const int end = std::min(setup.height, FirstRow(chunk + 1));
     if (computeGradients) {
         // Picture row r reads cell rows top + r + 1 and top + r + 2. A chunk
         // computes the cell rows of its own picture rows into the maps, and
@@ -95,8 +113,8 @@ bool DoubleInChunks(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool 
         work.setup = setup;
         work.destination = destination;
         work.stride = stride;
-        work.chunks = (setup.height + kChunkRows - 1) / kChunkRows;
         const int own = lease.Helpers() + 1;
+        work.DealChunks(own);
         work.doublers.reserve(own);
         for (int i = 0; i < own; ++i) {
             work.doublers.emplace_back(source, GradientMaps{gx, gy, source.width - 1}, setup);
