@@ -47,7 +47,8 @@ struct ChunkWork final : PoolTask {
 };
 
 void ChunkWork::DealChunks(int threads) {
-    bulkChunks = std::max(0, setup.height - kTailRowsPerThread * threads) / kChunkRows;
+    const int tail = threads > 1 ? kTailRowsPerThread * threads : 0;
+    bulkChunks = std::max(0, setup.height - tail) / kChunkRows;
     const int tailRows = setup.height - bulkChunks * kChunkRows;
     chunks = bulkChunks + (tailRows + kTailChunkRows - 1) / kTailChunkRows;
 }
