@@ -68,6 +68,14 @@ void Register() {
           benchmark::RegisterBenchmark("OpenCV/lanczos4", OpenCvResize, cv::INTER_LANCZOS4)}) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
     }
+    // Two pictures at once, each on a thread of its own, share nothing: the
+    // time per picture is what two threads can gain on this machine at best
+    // (cores that share caches or memory bandwidth gain less than half).
+    benchmark::RegisterBenchmark("Doubler/1thread/2atonce", OurDoubler, 1, Photograph())
+        ->Threads(2)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0);
 }
 
 // Keeps the wall-clock and CPU time per iteration of every run.
@@ -119,6 +127,8 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "Doubler/1thread/noise", "OpenCV/cubic", cpu, "none");
     }
     PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", false, "<= 0.55");
+    PrintRatio(reporter, "Doubler/1thread/2atonce", "Doubler/1thread", false,
+               "none; bound for 2 threads");
     // Two threads only gain with two idle cores; the load tells whether
     // this run had them.
     double load[3] = {0, 0, 0};

@@ -1,5 +1,6 @@
 #include "lumetta/imaging/DoublePicture.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,6 +9,7 @@
 #include "lumetta/imaging/Buffer.h"
 #include "lumetta/imaging/VelaFactory.h"
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
+#include "lumetta/imaging/WorkerPool.h"
 
 namespace {
 
@@ -19,28 +21,68 @@ int PaddedStride(long long width) {
 }
 
 // Copies the source into the middle of a picture `border` pixels larger on
-// every side, repeating the outermost pixels and rows outwards.
-void BuildPaddedCopy(int width, int height, int stride, const unsigned char* source, int border,
-                     int paddedStride, unsigned char* padded) {
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* in = source + static_cast<size_t>(y) * stride;
-        unsigned char* out = padded + static_cast<size_t>(y + border) * paddedStride;
-        std::memcpy(out + 3 * border, in, rowBytes);
-        for (int i = 0; i < border; ++i) {
-            std::memcpy(out + 3 * i, in, 3);
-            std::memcpy(out + 3 * (border + width + i), in + rowBytes - 3, 3);
+// every side, repeating the outermost pixels and rows outwards. The rows
+// are copied in bands, shared with pool workers where the picture is
+// doubled on several threads: the copy is the one step before the doubling
+// that would otherwise leave them idle.
+class PaddedCopy final : public vela::core::doubler::PoolTask {
+public:
+    PaddedCopy(int width, int height, int stride, const unsigned char* source, int border,
+               int paddedStride, unsigned char* padded)
+        : width_(width),
+          height_(height),
+          stride_(stride),
+          source_(source),
+          border_(border),
+          paddedStride_(paddedStride),
+          padded_(padded) {}
+
+    void Build(int threads) {
+        {
+            vela::core::doubler::WorkerPool::Lease lease(threads - 1);
+            lease.Open(*this);
+            Run(0);
+        }
+        const size_t paddedRow = static_cast<size_t>(width_ + 2 * border_) * 3;
+        const unsigned char* first = padded_ + static_cast<size_t>(border_) * paddedStride_;
+        const unsigned char* last =
+            padded_ + static_cast<size_t>(border_ + height_ - 1) * paddedStride_;
+        for (int i = 0; i < border_; ++i) {
+            std::memcpy(padded_ + static_cast<size_t>(i) * paddedStride_, first, paddedRow);
+            std::memcpy(padded_ + static_cast<size_t>(border_ + height_ + i) * paddedStride_, last,
+                        paddedRow);
         }
     }
-    const size_t paddedRow = static_cast<size_t>(width + 2 * border) * 3;
-    const unsigned char* first = padded + static_cast<size_t>(border) * paddedStride;
-    const unsigned char* last = padded + static_cast<size_t>(border + height - 1) * paddedStride;
-    for (int i = 0; i < border; ++i) {
-        std::memcpy(padded + static_cast<size_t>(i) * paddedStride, first, paddedRow);
-        std::memcpy(padded + static_cast<size_t>(border + height + i) * paddedStride, last,
-                    paddedRow);
+
+    void Run(int) override {
+        for (int band; (band = next_.fetch_add(1, std::memory_order_relaxed)) < kBands;) {
+            CopyRows(static_cast<int>(static_cast<long long>(height_) * band / kBands),
+                     static_cast<int>(static_cast<long long>(height_) * (band + 1) / kBands));
+        }
     }
-}
+
+private:
+    static constexpr int kBands = 8;
+
+    void CopyRows(int firstRow, int endRow) const {
+        const size_t rowBytes = static_cast<size_t>(width_) * 3;
+        for (int y = firstRow; y < endRow; ++y) {
+            const unsigned char* in = source_ + static_cast<size_t>(y) * stride_;
+            unsigned char* out = padded_ + static_cast<size_t>(y + border_) * paddedStride_;
+            std::memcpy(out + 3 * border_, in, rowBytes);
+            for (int i = 0; i < border_; ++i) {
+                std::memcpy(out + 3 * i, in, 3);
+                std::memcpy(out + 3 * (border_ + width_ + i), in + rowBytes - 3, 3);
+            }
+        }
+    }
+
+    int width_, height_, stride_;
+    const unsigned char* source_;
+    int border_, paddedStride_;
+    unsigned char* padded_;
+    std::atomic<int> next_ = 0;
+};
 
 }  // namespace
 
@@ -100,7 +142,8 @@ bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSiz
     } catch (const std::bad_alloc&) {
         return false;
     }
-    BuildPaddedCopy(width, height, sourceStride, source, border, paddedStride, padded.data());
+    PaddedCopy(width, height, sourceStride, source, border, paddedStride, padded.data())
+        .Build(threads);
 
     return processor->SetSource(static_cast<int>(paddedWidth), static_cast<int>(paddedHeight),
                                 paddedStride, padded.data()) &&

@@ -2,29 +2,27 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <exception>
-#include <memory>
 #include <new>
-#include <thread>
 #include <vector>
+
+#include "lumetta/imaging/WorkerPool.h"
 
 namespace vela::core::doubler {
 
 namespace {
 
-// Rows are dealt out in chunks rather than fixed bands: a helper thread
-// that starts late, or is kept off its core by other work, then simply
-// takes fewer chunks instead of holding up the whole picture.
+// Rows are dealt out in chunks rather than fixed bands: a worker that
+// joins late, or is kept off its core by other work, then simply takes
+// fewer chunks instead of holding up the whole picture. The last rows go
+// in smaller chunks, so that the threads finish close together.
 constexpr int kChunkRows = 16;
+constexpr int kTailChunkRows = 4;
+// Rows per thread dealt out in small chunks at the end.
+constexpr int kTailRowsPerThread = 16;
 
-// How long a helper started ahead of the work waits for it.
-constexpr std::chrono::milliseconds kLongestWait{100};
-
-// What the calling thread and its helpers share. Helpers are detached and
-// own a reference, so that one starting after the work is done finds no
-// chunk left and touches nothing else.
-struct ChunkWork {
+// What the calling thread and the pool workers share; it lives on the
+// caller's stack, and the lease keeps workers out of it once it returns.
+struct ChunkWork final : PoolTask {
     PaddedPicture source;
     int16_t* gx = nullptr;
     int16_t* gy = nullptr;
@@ -35,21 +33,35 @@ struct ChunkWork {
     uint8_t* destination = nullptr;
     int stride = 0;
     int chunks = 0;
+    int bulkChunks = 0;                // of kChunkRows; the rest of kTailChunkRows
     std::vector<RowDoubler> doublers;  // one per thread
     Buffer<int16_t> ownRows;           // one cell row (gx, gy) per thread
     Buffer<int16_t> scratch;           // for computing cell rows, per thread
     size_t scratchSize = 0;
     std::atomic<int> next = 0;
-    std::atomic<int> done = 0;
 
-    void Run(int thread);
+    void DealChunks(int threads);
+    int FirstRow(int chunk) const;
+    void Run(int thread) override;
     void DoubleChunk(int thread, int chunk);
 };
 
+void ChunkWork::DealChunks(int threads) {
+    const int tail = threads > 1 ? kTailRowsPerThread * threads : 0;
+    bulkChunks = std::max(0, setup.height - tail) / kChunkRows;
+    const int tailRows = setup.height - bulkChunks * kChunkRows;
+    chunks = bulkChunks + (tailRows + kTailChunkRows - 1) / kTailChunkRows;
+}
+
+int ChunkWork::FirstRow(int chunk) const {
+    return chunk <= bulkChunks ? chunk * kChunkRows
+                               : bulkChunks * kChunkRows + (chunk - bulkChunks) * kTailChunkRows;
+}
+
 void ChunkWork::DoubleChunk(int thread, int chunk) {
     RowDoubler& rows = doublers[thread];
-    const int first = chunk * kChunkRows;
-    const int end = std::min(setup.height, first + kChunkRows);
+    const int first = FirstRow(chunk);
+    const int end = std::min(setup.height, FirstRow(chunk + 1));
     if (computeGradients) {
         // Picture row r reads cell rows top + r + 1 and top + r + 2. A chunk
         // computes the cell rows of its own picture rows into the maps, and
@@ -73,85 +85,49 @@ void ChunkWork::DoubleChunk(int thread, int chunk) {
 }
 
 void ChunkWork::Run(int thread) {
-    for (int chunk; (chunk = next.fetch_add(1)) < chunks;) {
+    for (int chunk; (chunk = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
         DoubleChunk(thread, chunk);
-        done.fetch_add(1, std::memory_order_release);
     }
 }
 
 }  // namespace
 
-// Where the calling thread posts the work for the helpers.
-struct ChunkHelpers::Board {
-    enum State { kWaiting, kPosted, kCancelled };
-    std::atomic<int> state = kWaiting;
-    std::shared_ptr<ChunkWork> work;  // set before the state turns kPosted
-};
-
-ChunkHelpers::ChunkHelpers(int helpers) : board_(std::make_shared<Board>()) {
-    for (int i = 1; i <= helpers; ++i) {
-        // A helper the system refuses only leaves more chunks to the others.
-        try {
-            std::thread([board = board_, i] {
-                // A helper waits a little while only: work that comes later
-                // is done by the threads still there.
-                const auto giveUp = std::chrono::steady_clock::now() + kLongestWait;
-                int state;
-                while ((state = board->state.load(std::memory_order_acquire)) == Board::kWaiting &&
-                       std::chrono::steady_clock::now() < giveUp) {
-                    std::this_thread::yield();
-                }
-                if (state == Board::kPosted) {
-                    board->work->Run(i);
-                }
-            }).detach();
-        } catch (const std::exception&) {
-            break;
-        }
-        helpers_ = i;
+void PrepareChunkHelpers(int threads) {
+    if (threads > 1) {
+        WorkerPool::Instance().Prepare(threads - 1);
     }
 }
 
-ChunkHelpers::~ChunkHelpers() {
-    int waiting = Board::kWaiting;
-    board_->state.compare_exchange_strong(waiting, Board::kCancelled, std::memory_order_release);
-}
-
-bool ChunkHelpers::DoubleAll(const PaddedPicture& source, int16_t* gx, int16_t* gy,
-                             bool computeGradients, const DoublerSetup& setup, uint8_t* destination,
-                             int stride) {
-    std::shared_ptr<ChunkWork> work;
+bool DoubleInChunks(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool computeGradients,
+                    const DoublerSetup& setup, uint8_t* destination, int stride, int threads) {
+    ChunkWork work;
+    // Ended before the work: the end waits for the workers inside to finish
+    // the chunks they took.
+    WorkerPool::Lease lease(threads - 1);
     try {
-        work = std::make_shared<ChunkWork>();
-        work->source = source;
-        work->gx = gx;
-        work->gy = gy;
-        work->cellsPerRow = static_cast<size_t>(source.width) - 1;
-        work->cellRows = source.height - 1;
-        work->computeGradients = computeGradients;
-        work->setup = setup;
-        work->destination = destination;
-        work->stride = stride;
-        work->chunks = (setup.height + kChunkRows - 1) / kChunkRows;
-        const int threads = helpers_ + 1;
-        work->doublers.reserve(threads);
-        for (int i = 0; i < threads; ++i) {
-            work->doublers.emplace_back(source, GradientMaps{gx, gy, source.width - 1}, setup);
+        work.source = source;
+        work.gx = gx;
+        work.gy = gy;
+        work.cellsPerRow = static_cast<size_t>(source.width) - 1;
+        work.cellRows = source.height - 1;
+        work.computeGradients = computeGradients;
+        work.setup = setup;
+        work.destination = destination;
+        work.stride = stride;
+        const int own = lease.Helpers() + 1;
+        work.DealChunks(own);
+        work.doublers.reserve(own);
+        for (int i = 0; i < own; ++i) {
+            work.doublers.emplace_back(source, GradientMaps{gx, gy, source.width - 1}, setup);
         }
-        work->ownRows.resize(2 * work->cellsPerRow * threads);
-        work->scratchSize = GradientScratchSize(source);
-        work->scratch.resize(work->scratchSize * threads);
+        work.ownRows.resize(2 * work.cellsPerRow * own);
+        work.scratchSize = GradientScratchSize(source);
+        work.scratch.resize(work.scratchSize * own);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    board_->work = work;
-    board_->state.store(Board::kPosted, std::memory_order_release);
-    work->Run(0);
-    // Chunks that helpers took are finished by them; waiting is short (at
-    // most one chunk), so the calling thread stays awake for it.
-    while (work->done.load(std::memory_order_acquire) < work->chunks) {
-        std::this_thread::yield();
-    }
+    lease.Open(work);
+    work.Run(0);
     return true;
 }
 

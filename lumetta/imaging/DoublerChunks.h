@@ -1,36 +1,22 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "lumetta/imaging/DoublerRows.h"
 
 namespace vela::core::doubler {
 
-// Helper threads for one doubling of a whole region, started ahead of the
-// work: on some systems a new thread takes a millisecond to get going, and
-// starting the helpers early hides that behind the caller's preparation
-// (building the padded source). Until the work comes they yield their core.
-class ChunkHelpers {
-public:
-    // Starts up to `helpers` threads (fewer when the system refuses some).
-    explicit ChunkHelpers(int helpers);
-    // Sends helpers that got no work home.
-    ~ChunkHelpers();
-    ChunkHelpers(const ChunkHelpers&) = delete;
-    ChunkHelpers& operator=(const ChunkHelpers&) = delete;
+// Gets the process's worker threads ready for a picture to be doubled on
+// `threads` threads soon: on some systems a thread takes a millisecond to
+// start or wake, and doing that now hides it behind the caller's
+// preparation (building the padded source).
+void PrepareChunkHelpers(int threads);
 
-    // Doubles every row of the region into `destination` on the calling
-    // thread and the helpers; once only. When `computeGradients` is set the
-    // gradient maps gx and gy are filled on the way. Returns false when
-    // memory ran out.
-    bool DoubleAll(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool computeGradients,
-                   const DoublerSetup& setup, uint8_t* destination, int stride);
-
-private:
-    struct Board;
-    std::shared_ptr<Board> board_;
-    int helpers_ = 0;
-};
+// Doubles every row of the region into `destination` on the calling thread
+// and up to `threads` - 1 pool workers. When `computeGradients` is set the
+// gradient maps gx and gy are filled on the way. Returns false when memory
+// ran out.
+bool DoubleInChunks(const PaddedPicture& source, int16_t* gx, int16_t* gy, bool computeGradients,
+                    const DoublerSetup& setup, uint8_t* destination, int stride, int threads);
 
 }  // namespace vela::core::doubler

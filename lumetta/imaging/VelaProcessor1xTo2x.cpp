@@ -57,23 +57,15 @@ bool CVelaProcessor_1x_To_2x::Validate() const {
 void CVelaProcessor_1x_To_2x::Reset() {
     CVelaProcessor::Reset();
     m_pRowPairs.reset();
-    m_pHelpers.reset();
     m_nFlatThreshold = m_nEdgeThresholdLow = m_nEdgeThresholdHigh = m_nStrengthLimit = 0;
     m_bDoubled = false;
 }
 
 void CVelaProcessor_1x_To_2x::SetThreadCount(int threads) {
     m_nThreads = std::max(1, threads);
-    // The helpers start now, so that they are running by the time the
+    // The helpers get ready now, so that they are running by the time the
     // picture comes.
-    m_pHelpers.reset();
-    if (m_nThreads > 1) {
-        try {
-            m_pHelpers = std::make_unique<doubler::ChunkHelpers>(m_nThreads - 1);
-        } catch (const std::bad_alloc&) {
-            // They start with the picture then.
-        }
-    }
+    doubler::PrepareChunkHelpers(m_nThreads);
 }
 
 bool CVelaProcessor_1x_To_2x::ReadyToProcess() {
@@ -107,20 +99,11 @@ doubler::GradientMaps CVelaProcessor_1x_To_2x::Gradients() const {
 }
 
 bool CVelaProcessor_1x_To_2x::DoubleAll(unsigned char* destination, int stride) {
-    // Helpers started by SetThreadCount serve one picture; later pictures
-    // start their own. With noise the random sequence follows the rows, so
-    // the rows stay on one thread.
-    std::unique_ptr<doubler::ChunkHelpers> helpers = std::move(m_pHelpers);
+    // With noise the random sequence follows the rows, so the rows stay on
+    // one thread.
     const int threads = m_nNoise > 0 ? 1 : m_nThreads;
-    try {
-        if (!helpers || threads == 1) {
-            helpers = std::make_unique<doubler::ChunkHelpers>(threads - 1);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (!helpers->DoubleAll(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
-                            !m_bGradientsReady, Setup(), destination, stride)) {
+    if (!doubler::DoubleInChunks(PaddedSource(), m_gradientX.data(), m_gradientY.data(),
+                                 !m_bGradientsReady, Setup(), destination, stride, threads)) {
         return false;
     }
     m_bGradientsReady = true;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "lumetta/imaging/DoublerChunks.h"
+#include "lumetta/imaging/DoublerRows.h"
 #include "lumetta/imaging/VelaProcessor.h"
 
 namespace vela::core::processor {
@@ -24,8 +24,8 @@ public:
     void Reset() override;
 
     // Threads that share ProcessAll and ProcessInto, taking chunks of rows
-    // in turn (1 by default). The helper threads for the next picture start
-    // here already. Pictures with noise use one thread, so that the
+    // in turn (1 by default). The process's helper threads get ready here
+    // already. Pictures with noise use one thread, so that the
     // random sequence does not depend on the thread count.
     void SetThreadCount(int threads);
 
@@ -49,7 +49,6 @@ private:
     // Kept from one ProcessRowPair to the next while configuration and
     // source stay the same.
     std::unique_ptr<doubler::RowDoubler> m_pRowPairs;
-    std::unique_ptr<doubler::ChunkHelpers> m_pHelpers;
     unsigned m_nRowPairsGeneration = 0;
 };
 

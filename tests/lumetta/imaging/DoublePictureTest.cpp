@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ReferenceDoubler.h"
@@ -66,6 +67,44 @@ TEST(DoublePicture, AgreesWithTheReferenceAndKeepsRowPadding) {
                 ASSERT_EQ(out.bytes[y * out.stride + x], kSentinel) << "padding of row " << y;
             }
         }
+    }
+}
+
+TEST(DoublePicture, CallersOnSeveralThreadsAtOnceGetTheReference) {
+    // The worker threads are shared by the whole process: callers that come
+    // while another one has them must still get every row, whatever thread
+    // count they ask for.
+    constexpr int kCallers = 3;
+    std::vector<std::string> failures(kCallers);
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        callers.emplace_back([caller, &failures] {
+            for (int run = 0; run < 4 && failures[caller].empty(); ++run) {
+                const int threads = 1 + (caller + run) % 3;
+                const reference::Picture source =
+                    testpictures::Random(57 + caller, 70 + run, 10 * caller + run);
+                reference::Picture out =
+                    reference::MakePicture(2 * source.width, 2 * source.height);
+                if (!DoublePictureInBands(source.width, source.height, source.stride,
+                                          static_cast<int>(source.bytes.size()),
+                                          source.bytes.data(), out.width, out.height, out.stride,
+                                          static_cast<int>(out.bytes.size()), out.bytes.data(),
+                                          threads)) {
+                    failures[caller] = "refused";
+                } else {
+                    failures[caller] = FirstDifference(out, reference::Double(source));
+                }
+                if (!failures[caller].empty()) {
+                    failures[caller] += " (" + std::to_string(threads) + " threads)";
+                }
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (int caller = 0; caller < kCallers; ++caller) {
+        EXPECT_EQ(failures[caller], "") << "caller " << caller;
     }
 }
 
