@@ -100,6 +100,11 @@ CXmlStore::CXmlStore() = default;
 CXmlStore::~CXmlStore() = default;
 
 bool CXmlStore::Load(const QString& fileName) {
+    // Nothing of an earlier document may outlive a new load: the root would
+    // point into the freed document, and a failed load would otherwise leave
+    // the old values readable and writable over whatever file is there now.
+    root = pugi::xml_node();
+    cache.clear();
     document = std::make_unique<pugi::xml_document>();
     loaded = true;
     if (fileName.isEmpty()) {

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <functional>
 #include <pugixml.hpp>
 
 #include "StoreFixture.h"
@@ -180,6 +181,61 @@ TEST_F(StoreTest, DocumentThatBreaksBetweenLoadsStopsWrites) {
     EXPECT_EQ(store.GetValue(kGeneral, "Logo"), "");
     store.SetValue(kGeneral, "Logo", "x.png");
     EXPECT_EQ(Read(), "<VideoCapture><broken");
+}
+
+// A second Load that fails leaves the store as empty as a first one that
+// fails: nothing of the earlier document is read, and nothing is written over
+// either file.
+TEST_F(StoreTest, FailedSecondLoadForgetsTheFirstDocumentAndStopsWrites) {
+    const QString storePath = PathOf("store.xml");
+    struct Case {
+        const char* what;
+        // Breaks the loaded document; gives the name for the second Load.
+        std::function<QString()> breakIt;
+        bool fileRemains;
+    };
+    const Case cases[] = {
+        {"file removed", [&] { return QFile::remove(storePath) ? storePath : QString(); }, false},
+        {"file malformed", [&] { return Write("<VideoCapture><broken"); }, true},
+        {"file turned into a folder",
+         [&] {
+             QFile::remove(storePath);
+             return QDir(dir.path()).mkdir("store.xml") ? storePath : QString();
+         },
+         true},
+        {"another file, malformed", [&] { return Write("<x", "other.xml"); }, true},
+        {"no name at all", [&] { return QString(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(storePath).removeRecursively();
+        QFile::remove(storePath);
+        CXmlStore twice;
+        ASSERT_TRUE(twice.Load(Write(kSettings)));
+        twice.BuildCache();
+        const QString second = c.breakIt();
+        const QByteArray storeBefore = Read("store.xml");
+        const QByteArray otherBefore = Read("other.xml");
+
+        EXPECT_FALSE(twice.Load(second));
+        EXPECT_EQ(twice.GetValue(kGeneral, "Background").toStdString(), "");
+        EXPECT_TRUE(twice.SetValue(kGeneral, "Background", "x.png"));
+        EXPECT_EQ(Read("store.xml"), storeBefore);
+        EXPECT_EQ(Read("other.xml"), otherBefore);
+        EXPECT_EQ(QFileInfo::exists(storePath), c.fileRemains);
+    }
+}
+
+TEST_F(StoreTest, SecondLoadReadsOnlyTheNewDocument) {
+    ASSERT_TRUE(Open(kSettings));
+    ASSERT_TRUE(
+        store.Load(Write("<VideoCapture><Settings><General><Logo>new.png</Logo></General>"
+                         "</Settings></VideoCapture>",
+                         "second.xml")));
+    store.BuildCache();
+    EXPECT_EQ(store.GetValue(kGeneral, "Logo"), "new.png");
+    EXPECT_EQ(store.GetValue(kGeneral, "Background"), "");
+    EXPECT_EQ(store.GetValue("VideoCapture\\Settings\\Burst", "BurstImage_Count"), "");
 }
 
 }  // namespace
