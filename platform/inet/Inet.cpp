@@ -3,6 +3,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -37,15 +38,25 @@ RequestHandle* AsRequest(HINTERNET h) {
     return As<RequestHandle>(h, InetHandle::Kind::Request);
 }
 
-// Characters that cannot stand in a request target are percent-encoded;
-// "%" itself and the reserved characters pass unchanged.
+bool IsHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// The object name becomes one request target that the server receives whole.
+// Every byte that cannot stand in a target is percent-encoded: "#" above all,
+// which would start a fragment and cut off the rest of the query; a "%" that
+// starts no escape is escaped itself. Escapes already made and the
+// delimiters of paths and queries pass unchanged.
 std::string EscapeTarget(std::string_view name) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     if (name.empty() || name.front() != '/')
         out += '/';
-    for (unsigned char c : name) {
-        if (c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c)) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool escape =
+            c == '%' && i + 2 < name.size() && IsHexDigit(name[i + 1]) && IsHexDigit(name[i + 2]);
+        if (c <= 0x20 || c >= 0x7F || std::strchr("\"#<>[\\]^`{|}", c) || (c == '%' && !escape)) {
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 15];

@@ -105,9 +105,10 @@ HINTERNET InternetOpenA(const char* agent, DWORD accessType, const char* proxy,
 HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, INTERNET_PORT port,
                            const char* userName, const char* password, DWORD service, DWORD flags,
                            DWORD_PTR context);
-// The object name may hold characters that cannot stand in a request line
-// (spaces, non-ASCII bytes, ...): they are percent-encoded when sent, as
-// browsers do; "%" and the reserved characters are kept.
+// The object name may hold characters that cannot stand in a request target
+// ("#", spaces, control characters, non-ASCII bytes, ...): they are
+// percent-encoded when sent, so the server always gets the whole name. Valid
+// "%XX" escapes and the delimiters "/?&=:+;,@!$'()*" are kept.
 HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* objectName,
                            const char* version, const char* referrer,
                            const char* const* acceptTypes, DWORD flags, DWORD_PTR context);

@@ -12,6 +12,7 @@
 
 #include "platform/inet/Inet.h"
 #include "support/https/HttpsTestServer.h"
+#include "support/https/RawHttpsCapture.h"
 
 using namespace inet;
 using testsupport::HttpsTestServer;
@@ -130,6 +131,47 @@ TEST_F(InetTest, GetReadsStatusHeadersAndBody) {
     EXPECT_EQ(index, 2u);
 
     EXPECT_TRUE(ReadAll(request) == std::string(5000, 'z'));
+}
+
+// The object name reaches the server whole, as one valid request target: a
+// character that would end or break the target is percent-encoded, while
+// escapes already made and the delimiters of paths and queries stay as given.
+TEST_F(InetTest, ObjectNameIsSentWholeAsAValidTarget) {
+    testsupport::RawHttpsCapture capture(pki);
+    struct Case {
+        const char* objectName;
+        const char* target;
+    } cases[] = {
+        // A "#" would start a fragment, which is never sent: the rest of the
+        // query would be lost.
+        {"/me/videos?title=Party #1&description=d&access_token=t",
+         "/me/videos?title=Party%20%231&description=d&access_token=t"},
+        {"/page#frag", "/page%23frag"},
+        {"/##", "/%23%23"},
+        // Delimiters of paths and queries, and unreserved marks, stay.
+        {"/a;b,c@d!e$f'g(h)i*j+k:l/m?n=o&p=q/r?s:t@u",
+         "/a;b,c@d!e$f'g(h)i*j+k:l/m?n=o&p=q/r?s:t@u"},
+        {"/-._~AZaz09", "/-._~AZaz09"},
+        // Escapes already made stay; a "%" that starts none is itself escaped.
+        {"/x%20y?q=%C3%a9%2F", "/x%20y?q=%C3%a9%2F"},
+        {"/100%?q=%zz&r=%4", "/100%25?q=%25zz&r=%254"},
+        // Characters that cannot stand in a target.
+        {"/a b\t\x01\x7F", "/a%20b%09%01%7F"},
+        {"/\"<>\\^`{|}[]", "/%22%3C%3E%5C%5E%60%7B%7C%7D%5B%5D"},
+        {"/caf\xC3\xA9?t=\xFF", "/caf%C3%A9?t=%FF"},
+        // A name without its leading slash, or none at all.
+        {"a#b", "/a%23b"},
+        {"?q=1", "/?q=1"},
+        {"", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        ASSERT_TRUE(Open("GET", c.objectName, capture.Port()));
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0)) << GetLastError();
+        EXPECT_EQ(ReadAll(request), "stored");
+        EXPECT_EQ(capture.Last().Target(), c.target);
+        TearDown();
+    }
 }
 
 TEST_F(InetTest, StreamedBodyArrivesWholeWithItsLength) {
