@@ -306,6 +306,14 @@ bool InternetReadFile(HINTERNET request, void* buffer, DWORD toRead, DWORD* read
 }
 
 bool InternetSetOptionA(HINTERNET handle, DWORD option, const void* buffer, DWORD bufferLength) {
+    if (option == INTERNET_OPTION_END_BROWSER_SESSION) {
+        // The cookie store belongs to the process, not to the handle.
+        if (!CookieCommand("SESS")) {
+            SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+            return false;
+        }
+        return true;
+    }
     if (!handle) {
         SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
         return false;

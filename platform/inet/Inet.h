@@ -66,6 +66,9 @@ constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
 constexpr DWORD INTERNET_OPTION_SEND_TIMEOUT = 5;
 constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
+// Forgets the session cookies (those without an expiry) of the process cookie
+// store; persistent cookies stay. Process-wide: any handle, or none, will do.
+constexpr DWORD INTERNET_OPTION_END_BROWSER_SESSION = 42;
 constexpr DWORD INTERNET_OPTION_PROXY_USERNAME = 43;
 constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
 

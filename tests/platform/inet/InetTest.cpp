@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/inet/Inet.h"
@@ -237,6 +238,54 @@ TEST_F(InetTest, CookiesAreSharedByEveryRequestOfTheProcess) {
     EXPECT_TRUE(ExportCookies().empty());
     EXPECT_TRUE(ImportCookie("Set-Cookie: other=1; domain=127.0.0.1; path=/"));
     EXPECT_EQ(ExportCookies().size(), 1u);
+    ClearCookies();
+}
+
+// The cookies of a Cookie header, in no particular order.
+std::set<std::string> CookieSet(const std::string& header) {
+    std::set<std::string> cookies;
+    for (size_t start = 0; start < header.size();) {
+        size_t end = header.find("; ", start);
+        cookies.insert(header.substr(start, end - start));
+        start = end == std::string::npos ? header.size() : end + 2;
+    }
+    return cookies;
+}
+
+// Ending the browser session forgets the cookies that live only as long as
+// it; cookies with an expiry stay. The option is taken on a session handle
+// and, as a process-wide option, on no handle at all.
+TEST_F(InetTest, EndingBrowserSessionDropsOnlySessionCookies) {
+    std::string cookieSeen;
+    server.Server().Get("/set", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Set-Cookie", "session=abc; Path=/");
+        res.set_header("Set-Cookie", "persistent=xyz; Path=/; Max-Age=3600");
+    });
+    server.Server().Get("/echo", [&](const httplib::Request& req, httplib::Response&) {
+        cookieSeen = req.get_header_value("Cookie");
+    });
+    server.Start();
+    for (bool onSession : {true, false}) {
+        SCOPED_TRACE(onSession ? "on the session handle" : "on no handle");
+        ClearCookies();
+        ASSERT_TRUE(Open("GET", "/set"));
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+        TearDown();
+        ASSERT_TRUE(Open("GET", "/echo"));
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+        EXPECT_EQ(CookieSet(cookieSeen), (std::set<std::string>{"session=abc", "persistent=xyz"}));
+        TearDown();
+
+        session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        EXPECT_TRUE(InternetSetOptionA(onSession ? session : nullptr,
+                                       INTERNET_OPTION_END_BROWSER_SESSION, nullptr, 0))
+            << GetLastError();
+        TearDown();
+        ASSERT_TRUE(Open("GET", "/echo"));
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+        EXPECT_EQ(CookieSet(cookieSeen), std::set<std::string>{"persistent=xyz"});
+        TearDown();
+    }
     ClearCookies();
 }
 
