@@ -107,6 +107,21 @@ QString ElementText(const pugi::xml_node& element) {
     return QString::fromUtf8(text);
 }
 
+// The text without the white space an editor lays XML out with: spaces, tabs
+// and line breaks before and after it. Inner white space is the value's own.
+QString WithoutOuterWhiteSpace(const QString& text) {
+    auto isXmlSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isXmlSpace(text.at(begin))) {
+        ++begin;
+    }
+    while (end > begin && isXmlSpace(text.at(end - 1))) {
+        --end;
+    }
+    return text.mid(begin, end - begin);
+}
+
 }  // namespace
 
 ConfigDocument::ConfigDocument() = default;
@@ -155,14 +170,17 @@ bool ConfigDocument::ReadConfigValue(const QString& path, QString& value, int& m
     if (!node) {
         return false;
     }
-    const QString text = ElementText(node);
     if (node.attribute("RegistryKey")) {
-        // The registry string is taken whole; its own length is reported so
-        // that the too-long checks measure what is really shown.
-        ReadRegistryReference(text, value);
+        // The reference is read as written (its leading characters decide
+        // whether it names a hive). The registry string is taken whole; its
+        // own length is reported so that the too-long checks measure what is
+        // really shown.
+        ReadRegistryReference(ElementText(node), value);
+        value = WithoutOuterWhiteSpace(value);
         maxLength = static_cast<int>(value.size());
         return true;
     }
+    const QString text = WithoutOuterWhiteSpace(ElementText(node));
     if (maxLength <= text.size()) {
         qsizetype keep = qMax(0, maxLength);
         // Never leave half of a character made of two units.

@@ -28,8 +28,9 @@ public:
 
     // The first element matching path (element names joined by "/" from the
     // root). False when there is none; value is then empty. Otherwise value
-    // holds the element's text cut to maxLength units, and maxLength is set to
-    // the text's full length. An element with a "RegistryKey" attribute holds
+    // holds the element's text, without the spaces, tabs and line breaks
+    // around it, cut to maxLength units, and maxLength is set to that text's
+    // full length. An element with a "RegistryKey" attribute holds
     // a registry reference instead: value is the registry string (empty when
     // it cannot be read).
     bool ReadConfigValue(const QString& path, QString& value, int& maxLength) const;

@@ -10,7 +10,7 @@ using ConfigDocumentTest = ConfigFixture;
 TEST_F(ConfigDocumentTest, CutsToTheLimitAndReportsTheFullLength) {
     const ConfigDocument& config = LoadMain(
         "<Label>abcdef</Label><Empty/><Nested>a<b>b<c>c</c></b><![CDATA[<d>]]></Nested>"
-        "<Pair>x\xF0\x9F\x94\xA5y</Pair>");
+        "<Pair>x\xF0\x9F\x94\xA5y</Pair><Spaced>\n\t two  words \r\n</Spaced><Blank> \n </Blank>");
     const struct {
         const char* path;
         int limit;
@@ -27,6 +27,9 @@ TEST_F(ConfigDocumentTest, CutsToTheLimitAndReportsTheFullLength) {
         // A cut never leaves half of a two-unit character.
         {"HearthdeskConfiguration/Main/Pair", 2, true, "x", 4},
         {"HearthdeskConfiguration/Main/Pair", 3, true, "x\U0001F525", 4},
+        // White space around a value is no part of it, nor of its length.
+        {"HearthdeskConfiguration/Main/Spaced", 9, true, "two  word", 10},
+        {"HearthdeskConfiguration/Main/Blank", 10, true, "", 0},
         {"HearthdeskConfiguration/Main/Missing", 10, false, "", 10},
         {"Main/Label", 10, false, "", 10},
         {"", 10, false, "", 10},

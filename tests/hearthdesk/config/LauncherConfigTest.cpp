@@ -159,6 +159,55 @@ TEST_F(LauncherConfigTest, TaskValuesAndTheirDefaults) {
     EXPECT_EQ(task.disposition, Restart);
 }
 
+TEST_F(LauncherConfigTest, WhiteSpaceAroundValuesIsIgnored) {
+    // Every value written on its own indented line, as editors lay XML out.
+    const QString folder = sys::GetModuleFolder();
+    auto spaced = [](const char* name, const char* text) {
+        return QStringLiteral("<%1>\n\t   %2 \r\n  </%1>").arg(name, text);
+    };
+    const LauncherConfiguration launcher = ReadMain(
+        spaced("Label", "Home  server") + spaced("Background", "pics/bg.png") + "<Colors>" +
+        spaced("WindowTitleText", "FF8000") + "</Colors>" + "<Tab1>" +
+        spaced("Label", Repeat('t', 24).toUtf8().constData()) + spaced("UseToolTip", "true") +
+        spaced("IconUp", "\"up.png\"") + "<Task1>" + spaced("Label", "Two  words") +
+        spaced("Description", "Line one\n  line two") + spaced("Command", "/bin/echo") +
+        spaced("Parameters", "-n 'a b'") + spaced("OpenFlags", "3") +
+        spaced("StartDir", "/srv/files") + spaced("Command2", "/bin/true") +
+        spaced("Parameters2", "x") + spaced("OpenFlags2", "A") + spaced("StartDir2", "/tmp") +
+        spaced("Icon", "pics/icon.png") + spaced("Visible", "false") + spaced("Disabled", "true") +
+        spaced("Disposition", "Keep") + "</Task1></Tab1>" + "<SystemMenu1>" +
+        spaced("Label", "Entry") + spaced("Command", "/bin/date") + spaced("Checked", "yes") +
+        spaced("Disposition", "Restart") + "</SystemMenu1>");
+    EXPECT_EQ(launcher.windowTitle, "Home  server");
+    EXPECT_EQ(launcher.theme.pictures.background, folder + "pics/bg.png");
+    EXPECT_EQ(launcher.theme.Color(ColorWindowTitleText), LauncherTheme::FromHex(0xFF8000));
+    const TAB_INFO& tab = launcher.tabs.at(0);
+    // Measured without the white space, 24 characters are within the limit.
+    EXPECT_EQ(tab.label, Repeat('t', 24));
+    EXPECT_TRUE(tab.useToolTip);
+    EXPECT_EQ(tab.iconUpPath, folder + "up.png");
+    const TaskButtonData& task = tab.tasks.at(0);
+    EXPECT_EQ(task.label, "Two  words");
+    EXPECT_EQ(task.description, "Line one\n  line two");
+    EXPECT_EQ(task.command.file, "/bin/echo");
+    EXPECT_EQ(task.command.parameters, "-n 'a b'");
+    EXPECT_EQ(task.command.showMode, 3u);
+    EXPECT_EQ(task.command.startFolder, "/srv/files");
+    EXPECT_EQ(task.command2.file, "/bin/true");
+    EXPECT_EQ(task.command2.parameters, "x");
+    EXPECT_EQ(task.command2.showMode, 10u);
+    EXPECT_EQ(task.command2.startFolder, "/tmp");
+    EXPECT_EQ(task.iconPath, folder + "pics/icon.png");
+    EXPECT_FALSE(task.visible);
+    EXPECT_TRUE(task.disabled);
+    EXPECT_EQ(task.disposition, Keep);
+    const CSystemMenu& menu = launcher.systemMenu.at(0);
+    EXPECT_EQ(menu.label, "Entry");
+    EXPECT_EQ(menu.command.file, "/bin/date");
+    EXPECT_TRUE(menu.checked);
+    EXPECT_EQ(menu.disposition, Restart);
+}
+
 TEST_F(LauncherConfigTest, WordsAndNumbersAsEachValueReadsThem) {
     // One element of a task, tab or menu entry, and what it gives.
     const struct {
