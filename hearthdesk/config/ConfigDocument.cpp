@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hearthdesk/config/ConfigValues.h"
+#include "hearthdesk/config/FileEncoding.h"
 #include "platform/sys/System.h"
 
 namespace hearthdesk {
@@ -135,23 +136,55 @@ bool ConfigDocument::LoadConfiguration(const QString& fileName) {
     m_document.reset();
     m_lastError.clear();
     const QString path = ResolveConfigPath(fileName);
-    if (path.isEmpty()) {
-        m_lastError = sys::SystemErrorText(fileName.isEmpty() ? ENOENT : ENAMETOOLONG);
+    // Every message names the file: a bare system text does not say which.
+    auto fail = [this, &path, &fileName](const QString& why) {
+        m_lastError = (path.isEmpty() ? fileName : path) + QStringLiteral(": ") + why;
         return false;
+    };
+    if (path.isEmpty()) {
+        return fail(sys::SystemErrorText(fileName.isEmpty() ? ENOENT : ENAMETOOLONG));
     }
     QByteArray bytes;
     if (!ReadWholeFile(path, &bytes)) {
-        m_lastError = sys::SystemErrorText(errno);
-        return false;
+        return fail(sys::SystemErrorText(errno));
+    }
+    // The parser reads UTF-8 (and recognises UTF-16 and UTF-32 itself);
+    // any other declared encoding is converted first.
+    const bool wide = IsWideXml(bytes);
+    const bool utf8Mark = bytes.startsWith("\xEF\xBB\xBF");
+    QString encoding = wide || utf8Mark ? QString() : DeclaredEncoding(bytes);
+    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0 ||
+        encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0) {
+        encoding.clear();
+    }
+    auto notInEncoding = [&](const QString& name, qsizetype offset) {
+        if (offset < 0) {
+            return fail(QStringLiteral("unknown encoding \"%1\"").arg(name));
+        }
+        return fail(QStringLiteral("%1 (line %2, encoding %3)")
+                        .arg(sys::SystemErrorText(EILSEQ))
+                        .arg(LineAt(bytes, offset))
+                        .arg(name));
+    };
+    qsizetype badOffset = -1;
+    if (!encoding.isEmpty() && !ConvertToUtf8(bytes, encoding, badOffset)) {
+        return notInEncoding(encoding, badOffset);
     }
     auto document = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result =
-        document->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const pugi::xml_parse_result result = document->load_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
+        wide ? pugi::encoding_auto : pugi::encoding_utf8);
     if (!result) {
-        m_lastError = QStringLiteral("%1 (line %2)")
-                          .arg(QString::fromUtf8(result.description()))
-                          .arg(LineAt(bytes, result.offset));
-        return false;
+        return fail(QStringLiteral("%1 (line %2)")
+                        .arg(QString::fromUtf8(result.description()))
+                        .arg(LineAt(bytes, result.offset)));
+    }
+    // Text in UTF-8 is checked once it parsed: a file in another encoding
+    // that does not say so would otherwise show replacement characters.
+    if (!wide && encoding.isEmpty()) {
+        if (!ConvertToUtf8(bytes, QStringLiteral("UTF-8"), badOffset)) {
+            return notInEncoding(QStringLiteral("UTF-8"), badOffset);
+        }
     }
     m_document = std::move(document);
     return true;

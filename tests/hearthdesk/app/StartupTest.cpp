@@ -57,6 +57,9 @@ TEST_F(Startup, AConfigurationThatCannotBeLoadedShowsWhyAndEnds) {
         EXPECT_EQ(m_requests[0].type, ui::MB_OK | ui::MB_ICONERROR);
         EXPECT_TRUE(m_requests[0].text.contains(c.text))
             << c.file << ": " << m_requests[0].text.toStdString();
+        // Which file could not be loaded is part of the message.
+        EXPECT_TRUE(m_requests[0].text.startsWith(m_programFolder + "/" + c.file + ": "))
+            << c.file << ": " << m_requests[0].text.toStdString();
     }
 }
 

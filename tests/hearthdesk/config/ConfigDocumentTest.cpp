@@ -78,9 +78,86 @@ TEST_F(ConfigDocumentTest, AFileThatCannotBeLoadedSaysWhy) {
         EXPECT_FALSE(config.IsLoaded()) << c.name;
         EXPECT_TRUE(config.LastErrorText().contains(QString::fromUtf8(c.text)))
             << c.name << ": " << config.LastErrorText().toStdString();
+        // The message says which file it is about.
+        EXPECT_TRUE(config.LastErrorText().startsWith(m_dir.filePath(name) + ": "))
+            << c.name << ": " << config.LastErrorText().toStdString();
         QString value;
         int length = 10;
         EXPECT_FALSE(config.ReadConfigValue("HearthdeskConfiguration/Main", value, length));
+    }
+}
+
+TEST_F(ConfigDocumentTest, TheDeclaredEncodingIsDecoded) {
+    auto document = [](const char* declaration, const QByteArray& title) {
+        return QByteArray("<?xml version=\"1.0\"") + declaration +
+               "?>\n<HearthdeskConfiguration><Main><Label>" + title +
+               "</Label></Main></HearthdeskConfiguration>\n";
+    };
+    QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+    const QString utf16Text = QString::fromUtf8(document(" encoding=\"UTF-16\"",
+                                                         "Gr\xC3\xB6\xC3\x9F"
+                                                         "e"));
+    utf16.append(reinterpret_cast<const char*>(utf16Text.utf16()), utf16Text.size() * 2);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString title;
+    } cases[] = {
+        {"windows-1252",
+         document(" encoding=\"windows-1252\"",
+                  "Gr\xF6\xDF"
+                  "e Caf\xE9 \x80"),
+         QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                           "e Caf\xC3\xA9 \xE2\x82\xAC")},
+        {"cp1252 in single quotes", document(" encoding='CP1252'", "\x93quoted\x94"),
+         QString::fromUtf8("\xE2\x80\x9Cquoted\xE2\x80\x9D")},
+        {"ISO-8859-15", document(" encoding=\"ISO-8859-15\"", "\xA4"),
+         QString::fromUtf8("\xE2\x82\xAC")},
+        {"Latin-1", document(" encoding=\"ISO-8859-1\"", "Caf\xE9"),
+         QString::fromUtf8("Caf\xC3\xA9")},
+        {"UTF-8 declared", document(" encoding=\"utf-8\"", "Caf\xC3\xA9"),
+         QString::fromUtf8("Caf\xC3\xA9")},
+        {"UTF-8 by default", document("", "Caf\xC3\xA9"), QString::fromUtf8("Caf\xC3\xA9")},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF" + document(" encoding=\"ISO-8859-1\"", "Caf\xC3\xA9"),
+         QString::fromUtf8("Caf\xC3\xA9")},
+        {"UTF-16 with its mark", utf16,
+         QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
+                           "e")},
+    };
+    for (const auto& c : cases) {
+        ConfigDocument config;
+        ASSERT_TRUE(config.LoadConfiguration(Write("encoded.xml", c.bytes)))
+            << c.name << ": " << config.LastErrorText().toStdString();
+        EXPECT_EQ(ReadLauncherConfiguration(config).windowTitle, c.title) << c.name;
+    }
+}
+
+TEST_F(ConfigDocumentTest, TextThatIsNotInItsEncodingIsRefusedByName) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* text;
+    } cases[] = {
+        // 0x81 has no character in windows-1252.
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>\n\x81</a>",
+         "(line 3, encoding windows-1252)"},
+        {"undeclared", "<?xml version=\"1.0\"?>\n<a>Caf\xE9</a>", "(line 2, encoding UTF-8)"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xC3</a>",
+         "(line 1, encoding UTF-8)"},
+        {"unknown", "<?xml version=\"1.0\" encoding=\"x-klingon\"?><a/>",
+         "unknown encoding \"x-klingon\""},
+    };
+    for (const auto& c : cases) {
+        ConfigDocument config;
+        const QString path = Write("encoded.xml", c.bytes);
+        EXPECT_FALSE(config.LoadConfiguration(path)) << c.name;
+        EXPECT_FALSE(config.IsLoaded()) << c.name;
+        const QString error = config.LastErrorText();
+        EXPECT_TRUE(error.startsWith(path + ": ")) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.text)))
+            << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QChar::ReplacementCharacter)) << c.name;
     }
 }
 
