@@ -1,8 +1,10 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
+#include <QThread>
 
 namespace ui {
 
@@ -12,6 +14,65 @@ QMutex responderLock;
 DialogResponder& Responder() {
     static DialogResponder responder;
     return responder;
+}
+
+// Runs `ask` on the user-interface thread and returns its answer to the
+// calling thread, which waits meanwhile.
+template <typename Ask>
+auto OnUiThread(Ask ask) -> decltype(ask()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || app->thread() == QThread::currentThread()) {
+        return ask();
+    }
+    decltype(ask()) answer{};
+    QMetaObject::invokeMethod(
+        app, [&answer, &ask] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    return answer;
+}
+
+// "Image Files (*.jpg)|*.jpg|" as "Image Files (*.jpg)". The file dialog
+// filters by the parenthesised patterns at the end of a description, so the
+// patterns of the second part replace whatever the description shows there.
+QString FileDialogFilter(const QString& filter) {
+    if (!filter.contains(QLatin1Char('|'))) {
+        return filter;
+    }
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+        }
+        patterns.removeAll(QString());
+        if (patterns.isEmpty()) {
+            continue;
+        }
+        QString description = parts[i].trimmed();
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (description.endsWith(QLatin1Char(')')) && open >= 0) {
+            description = description.left(open).trimmed();
+        }
+        const QString list = patterns.join(QLatin1Char(' '));
+        entries << (description.isEmpty()
+                        ? list
+                        : description + QStringLiteral(" (") + list + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+// The name of a file without any extension gets the default one, as the
+// desktop's save dialog does when it is given one.
+QString WithDefaultExtension(const QString& path, const QString& defaultExtension) {
+    QString extension = defaultExtension.trimmed();
+    while (extension.startsWith(QLatin1Char('.'))) {
+        extension.remove(0, 1);
+    }
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (extension.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.'))) {
+        return path;
+    }
+    return path + QLatin1Char('.') + extension;
 }
 
 }  // namespace
@@ -32,66 +93,79 @@ QVariant AskResponder(const DialogRequest& request) {
         QMutexLocker lock(&responderLock);
         responder = Responder();
     }
-    return responder ? responder(request) : QVariant();
+    if (!responder) {
+        return {};
+    }
+    return OnUiThread([&responder, &request] { return responder(request); });
 }
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type) {
-    const bool yesNo = (type & 0xF) == MB_YESNO;
-    const bool okCancel = (type & 0xF) == MB_OKCANCEL;
-    if (HasDialogResponder()) {
-        const QVariant answer = AskResponder({QStringLiteral("message"), caption, text, type});
-        return answer.isValid() ? answer.toInt() : (yesNo ? IDNO : IDOK);
-    }
+    return OnUiThread([=] {
+        const bool yesNo = (type & 0xF) == MB_YESNO;
+        const bool okCancel = (type & 0xF) == MB_OKCANCEL;
+        if (HasDialogResponder()) {
+            const QVariant answer = AskResponder({QStringLiteral("message"), caption, text, type});
+            return answer.isValid() ? answer.toInt() : (yesNo ? IDNO : IDOK);
+        }
 
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (type & 0xF0) {
-        case MB_ICONERROR:
-            icon = QMessageBox::Critical;
-            break;
-        case MB_ICONQUESTION:
-            icon = QMessageBox::Question;
-            break;
-        case MB_ICONWARNING:
-            icon = QMessageBox::Warning;
-            break;
-        case MB_ICONINFORMATION:
-            icon = QMessageBox::Information;
-            break;
-        default:
-            break;
-    }
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    if (yesNo) {
-        buttons = QMessageBox::Yes | QMessageBox::No;
-    } else if (okCancel) {
-        buttons = QMessageBox::Ok | QMessageBox::Cancel;
-    }
-    QMessageBox box(icon, caption, text, buttons, owner);
-    switch (box.exec()) {
-        case QMessageBox::Yes:
-            return IDYES;
-        case QMessageBox::No:
-            return IDNO;
-        case QMessageBox::Cancel:
-            return IDCANCEL;
-        default:
-            return IDOK;
-    }
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        switch (type & 0xF0) {
+            case MB_ICONERROR:
+                icon = QMessageBox::Critical;
+                break;
+            case MB_ICONQUESTION:
+                icon = QMessageBox::Question;
+                break;
+            case MB_ICONWARNING:
+                icon = QMessageBox::Warning;
+                break;
+            case MB_ICONINFORMATION:
+                icon = QMessageBox::Information;
+                break;
+            default:
+                break;
+        }
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        if (yesNo) {
+            buttons = QMessageBox::Yes | QMessageBox::No;
+        } else if (okCancel) {
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        }
+        QMessageBox box(icon, caption, text, buttons, owner);
+        switch (box.exec()) {
+            case QMessageBox::Yes:
+                return IDYES;
+            case QMessageBox::No:
+                return IDNO;
+            case QMessageBox::Cancel:
+                return IDCANCEL;
+            default:
+                return IDOK;
+        }
+    });
 }
 
 QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& proposedPath,
-                        const QString& filter) {
-    if (HasDialogResponder()) {
-        return AskResponder({QStringLiteral("save"), caption, proposedPath, 0}).toString();
-    }
-    return QFileDialog::getSaveFileName(owner, caption, proposedPath, filter);
+                        const QString& filter, const QString& defaultExtension) {
+    const QString chosen = OnUiThread([=] {
+        if (HasDialogResponder()) {
+            return AskResponder(
+                       {QStringLiteral("save"), caption, proposedPath, 0, filter, defaultExtension})
+                .toString();
+        }
+        return QFileDialog::getSaveFileName(owner, caption, proposedPath, FileDialogFilter(filter),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
+    });
+    return chosen.isEmpty() ? chosen : WithDefaultExtension(chosen, defaultExtension);
 }
 
 QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& startFolder) {
-    if (HasDialogResponder()) {
-        return AskResponder({QStringLiteral("folder"), caption, startFolder, 0}).toString();
-    }
-    return QFileDialog::getExistingDirectory(owner, caption, startFolder);
+    return OnUiThread([=] {
+        if (HasDialogResponder()) {
+            return AskResponder({QStringLiteral("folder"), caption, startFolder, 0}).toString();
+        }
+        return QFileDialog::getExistingDirectory(owner, caption, startFolder);
+    });
 }
 
 }  // namespace ui

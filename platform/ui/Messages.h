@@ -3,7 +3,8 @@
 // from: UWM_* messages start at WM_USER, graph events arrive as WM_APP + 1.
 // Workers post them from any thread; they arrive on the window's thread in the
 // order they were posted. A message posted to a window that is destroyed before
-// it arrives is dropped.
+// it arrives is dropped. A worker that needs the window's answer sends the
+// message instead and waits while the window's thread handles it.
 
 #include <QEvent>
 #include <QObject>
@@ -34,7 +35,13 @@ public:
 // Any QObject can receive messages: it handles MessageEvent in its event().
 // ui::Window (Window.h) turns them into calls of its WindowProc.
 bool PostMessage(QObject* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-// Delivers at once; call it on the target's own thread.
+// Runs the target's handler and returns its result (0 when nothing handles
+// the message). On the target's own thread it is a direct call. From any other
+// thread the handler runs on the target's thread, and the caller waits for it:
+// the target's thread must keep dispatching events (its main loop or any
+// nested one), so it must never wait for a thread that may be sending to it.
+// A target destroyed before its handler ran releases the caller with 0; the
+// target must still exist when the call is made.
 LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // A process-wide message number for a name, from 0xC000 up; the same name

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -62,6 +69,144 @@ TEST(Messages, SendDeliversAtOnceAndReturnsTheResult) {
     EXPECT_EQ(ui::SendMessage(&window, ui::WM_USER + 3, 21, 0), 42);
     ASSERT_EQ(window.received.size(), 1u);
     EXPECT_EQ(ui::SendMessage(nullptr, ui::WM_USER), 0);
+}
+
+// A worker thread that sends `count` messages to a window, keeps the answers
+// and then calls `finished`.
+class SendingWorker {
+public:
+    SendingWorker(QObject* target, int count, std::function<void()> finished)
+        : m_thread([this, target, count, finished] {
+              for (int i = 1; i <= count; ++i) {
+                  answers.push_back(
+                      ui::SendMessage(target, ui::WM_USER + 7, static_cast<ui::WPARAM>(i), 0));
+              }
+              finished();
+          }) {}
+    ~SendingWorker() { m_thread.join(); }
+
+    std::vector<ui::LRESULT> answers;  // read once finished
+
+private:
+    std::thread m_thread;
+};
+
+TEST(Messages, SentFromWorkersRunOnTheWindowThreadAndAnswer) {
+    constexpr int kCount = 50;
+    constexpr int kWorkers = 2;
+    // Where the window's thread is while the workers send: in its main loop,
+    // or in the nested loop of a modal window it shows meanwhile.
+    for (const bool modal : {false, true}) {
+        RecordingWindow window;
+        RecordingWindow dialog;
+        std::atomic<int> finished = 0;
+        std::vector<std::unique_ptr<SendingWorker>> workers;
+        auto start = [&] {
+            for (int w = 0; w < kWorkers; ++w) {
+                workers.push_back(std::make_unique<SendingWorker>(&window, kCount, [&] {
+                    if (++finished == kWorkers && modal) {
+                        QMetaObject::invokeMethod(
+                            &dialog, [&dialog] { dialog.EndDialog(ui::IDOK); },
+                            Qt::QueuedConnection);
+                    }
+                }));
+            }
+        };
+        if (modal) {
+            ui::SetModalHook([&](ui::Window&) { start(); });
+            EXPECT_EQ(dialog.RunModal(), ui::IDOK);
+            ui::SetModalHook({});
+        } else {
+            start();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return finished == kWorkers; }, kWait));
+        }
+        ASSERT_EQ(finished, kWorkers) << "modal " << modal;
+        ASSERT_EQ(window.received.size(), static_cast<size_t>(kWorkers * kCount));
+        for (const auto& received : window.received) {
+            EXPECT_EQ(received.thread, window.thread());
+        }
+        for (const auto& worker : workers) {
+            ASSERT_EQ(worker->answers.size(), static_cast<size_t>(kCount));
+            for (int i = 0; i < kCount; ++i) {
+                EXPECT_EQ(worker->answers[i], 2 * (i + 1)) << "modal " << modal;
+            }
+        }
+    }
+}
+
+// The event dispatcher of a thread that runs no event loop: it only tells
+// when something has been posted to one of the thread's objects.
+class PostedNotice : public QAbstractEventDispatcher {
+public:
+    bool WaitForPost(int milliseconds) {
+        std::unique_lock lock(m_lock);
+        return m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                               [this] { return m_bPosted; });
+    }
+
+    void wakeUp() override {
+        {
+            std::lock_guard lock(m_lock);
+            m_bPosted = true;
+        }
+        m_wake.notify_all();
+    }
+    bool processEvents(QEventLoop::ProcessEventsFlags) override { return false; }
+    void registerSocketNotifier(QSocketNotifier*) override {}
+    void unregisterSocketNotifier(QSocketNotifier*) override {}
+    void registerTimer(int, qint64, Qt::TimerType, QObject*) override {}
+    bool unregisterTimer(int) override { return false; }
+    bool unregisterTimers(QObject*) override { return false; }
+    QList<TimerInfo> registeredTimers(QObject*) const override { return {}; }
+    int remainingTime(int) override { return -1; }
+    void interrupt() override {}
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_bPosted = false;
+};
+
+// Stands for a window: answers every message with 7.
+class Receiver : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == ui::MessageEvent::EventType()) {
+            static_cast<ui::MessageEvent*>(e)->result = 7;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(Messages, AWindowDestroyedWhileAWorkerWaitsReleasesTheWorker) {
+    // The window's thread is busy elsewhere when the message is sent; it
+    // destroys the window as soon as the message is waiting for it.
+    auto* notice = new PostedNotice;  // owned by the thread
+    auto* receiver = new Receiver;
+    bool posted = false;
+    std::unique_ptr<QThread> owner(QThread::create([&] {
+        posted = notice->WaitForPost(kWait);
+        delete receiver;
+    }));
+    owner->setEventDispatcher(notice);
+    receiver->moveToThread(owner.get());
+    owner->start();
+
+    auto answer = std::make_shared<std::promise<ui::LRESULT>>();
+    std::future<ui::LRESULT> answered = answer->get_future();
+    std::thread worker([answer, receiver] {
+        answer->set_value(ui::SendMessage(receiver, ui::WM_USER + 9, 1, 2));
+    });
+    // The window's thread gives up waiting after kWait, so this returns.
+    ASSERT_TRUE(owner->wait(QDeadlineTimer(2 * kWait)));
+    EXPECT_TRUE(posted);
+    if (answered.wait_for(std::chrono::milliseconds(kWait)) != std::future_status::ready) {
+        worker.detach();
+        FAIL() << "the worker still waits for a destroyed window";
+    }
+    worker.join();
+    EXPECT_EQ(answered.get(), 0);
 }
 
 TEST(Timers, TickByIdUntilKilled) {
