@@ -24,18 +24,15 @@ bool CPictureEx::LoadFromResource(int id) {
 }
 
 bool CPictureEx::LoadFromData(const QByteArray& data) {
-    Stop();
+    UnLoad();
     m_animation = DecodeGif(data);
-    {
-        std::lock_guard lock(m_canvasLock);
-        m_canvas = QImage();
-        if (!m_animation.frames.isEmpty()) {
-            m_canvas = QImage(m_animation.screen, QImage::Format_ARGB32_Premultiplied);
-            m_canvas.fill(Qt::transparent);
-        }
+    if (m_animation.frames.isEmpty()) {
+        return false;
     }
-    update();
-    return !m_animation.frames.isEmpty();
+    std::lock_guard lock(m_canvasLock);
+    m_canvas = QImage(m_animation.screen, QImage::Format_ARGB32_Premultiplied);
+    m_canvas.fill(Qt::transparent);
+    return true;
 }
 
 void CPictureEx::SetBackground(const QImage& background) {
@@ -76,6 +73,17 @@ void CPictureEx::Stop() {
     }
     m_stopEvent.notify_all();
     m_thread.join();
+}
+
+void CPictureEx::UnLoad() {
+    Stop();
+    m_animation = GifAnimation();
+    {
+        std::lock_guard lock(m_canvasLock);
+        m_canvas = QImage();
+        m_saved = QImage();
+    }
+    update();
 }
 
 bool CPictureEx::WaitForStop(int milliseconds) {

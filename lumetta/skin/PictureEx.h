@@ -31,6 +31,9 @@ public:
     // Animates a picture of several frames, draws a single frame once.
     bool Draw();
     void Stop();
+    // Stops the animation and forgets the picture: the control then paints
+    // only the background under it, until a picture is loaded again.
+    void UnLoad();
     bool IsAnimating() const { return m_thread.joinable(); }
 
     const GifAnimation& Animation() const { return m_animation; }

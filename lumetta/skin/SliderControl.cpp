@@ -1,8 +1,11 @@
 #include "lumetta/skin/SliderControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dpi.h"
 
 namespace skin {
@@ -14,7 +17,10 @@ constexpr int kThumbLength = 20 + 30;
 }  // namespace
 
 CSliderControl::CSliderControl(QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), CSkinnedControl(this) {}
+    : QSlider(Qt::Horizontal, parent), CSkinnedControl(this) {
+    connect(this, &QAbstractSlider::actionTriggered, this,
+            [this](int action) { m_lastAction = action; });
+}
 
 void CSliderControl::SetBackground(const QImage& background) {
     TakeBackground(background);
@@ -101,6 +107,29 @@ void CSliderControl::paintEvent(QPaintEvent*) {
     painter.drawImage(centre - QPoint(m_thumb.width() / 2, m_thumb.height() / 2), m_thumb);
 }
 
+void CSliderControl::Notify(ui::UINT code) {
+    ui::SendScroll(this, ui::WM_HSCROLL, code, value());
+}
+
+ui::UINT CSliderControl::CodeFor(int action) {
+    switch (action) {
+        case SliderSingleStepAdd:
+            return ui::TB_LINEDOWN;
+        case SliderSingleStepSub:
+            return ui::TB_LINEUP;
+        case SliderPageStepAdd:
+            return ui::TB_PAGEDOWN;
+        case SliderPageStepSub:
+            return ui::TB_PAGEUP;
+        case SliderToMinimum:
+            return ui::TB_TOP;
+        case SliderToMaximum:
+            return ui::TB_BOTTOM;
+        default:
+            return ui::TB_THUMBPOSITION;
+    }
+}
+
 void CSliderControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
@@ -108,17 +137,52 @@ void CSliderControl::mousePressEvent(QMouseEvent* event) {
     setSliderDown(true);
     setSliderPosition(ValueAt(event->position().toPoint().x()));
     event->accept();
+    Notify(ui::TB_THUMBTRACK);
 }
 
 void CSliderControl::mouseMoveEvent(QMouseEvent* event) {
     if (isSliderDown()) {
         setSliderPosition(ValueAt(event->position().toPoint().x()));
+        Notify(ui::TB_THUMBTRACK);
     }
 }
 
 void CSliderControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isSliderDown()) {
-        setSliderDown(false);  // emits sliderReleased: the seek of the review window
+        setSliderDown(false);
+        // The parent seeks on the end of the move, so that a drag costs one seek.
+        Notify(ui::TB_THUMBPOSITION);
+        Notify(ui::TB_ENDTRACK);
+    }
+}
+
+void CSliderControl::keyPressEvent(QKeyEvent* event) {
+    m_lastAction = SliderNoAction;
+    QSlider::keyPressEvent(event);
+    if (m_lastAction != SliderNoAction) {
+        m_bKeyMoved = true;
+        Notify(CodeFor(m_lastAction));
+    }
+}
+
+void CSliderControl::keyReleaseEvent(QKeyEvent* event) {
+    // Holding a key down repeats its press and release; the move ends when
+    // the key is really let go.
+    if (m_bKeyMoved && !event->isAutoRepeat()) {
+        m_bKeyMoved = false;
+        Notify(ui::TB_ENDTRACK);
+    }
+    QSlider::keyReleaseEvent(event);
+}
+
+void CSliderControl::wheelEvent(QWheelEvent* event) {
+    const int before = value();
+    m_lastAction = SliderNoAction;
+    QSlider::wheelEvent(event);
+    if (m_lastAction != SliderNoAction) {
+        // A turn of the wheel is a whole move: there is nothing to let go.
+        Notify(value() < before ? ui::TB_LINEUP : ui::TB_LINEDOWN);
+        Notify(ui::TB_ENDTRACK);
     }
 }
 

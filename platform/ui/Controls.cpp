@@ -47,4 +47,12 @@ LRESULT SendCommand(QWidget* control, UINT code) {
                        reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT SendScroll(QWidget* control, UINT message, UINT code, int position) {
+    if (control == nullptr || control->parentWidget() == nullptr) {
+        return 0;
+    }
+    const WPARAM wParam = MAKEWPARAM(code, static_cast<UINT>(position));
+    return SendMessage(control->parentWidget(), message, wParam, reinterpret_cast<LPARAM>(control));
+}
+
 }  // namespace ui

@@ -183,4 +183,34 @@ TEST(PictureEx, AnimationThreadRunsAndStopsWithTheControl) {
     QCoreApplication::processEvents();
 }
 
+TEST(PictureEx, UnLoadStopsTheAnimationAndShowsTheBackgroundUntilLoadedAgain) {
+    RecordingParent parent;
+    QImage background(parent.size(), QImage::Format_ARGB32_Premultiplied);
+    background.fill(QColor(0x20, 0x40, 0x60));
+    auto* picture = new CPictureEx(&parent);
+    picture->setGeometry(10, 10, 20, 20);
+    picture->SetBackground(background);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, kWaitMs));
+    const QImage under =
+        background.copy(picture->geometry()).convertToFormat(QImage::Format_ARGB32);
+    auto shown = [&] { return picture->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(picture->LoadFromResource(CPictureEx::kRecordingIndicator)) << round;
+        ASSERT_TRUE(picture->Draw());
+        EXPECT_TRUE(picture->IsAnimating());
+        EXPECT_NE(shown(), under) << round;
+
+        picture->UnLoad();
+        EXPECT_FALSE(picture->IsAnimating()) << round;
+        EXPECT_TRUE(picture->Canvas().isNull());
+        EXPECT_EQ(shown(), under) << round;
+        EXPECT_FALSE(picture->Draw());  // nothing to draw until loaded again
+        EXPECT_FALSE(picture->IsAnimating());
+    }
+    picture->UnLoad();  // twice is harmless
+    EXPECT_EQ(shown(), under);
+}
+
 }  // namespace
