@@ -110,14 +110,16 @@ bool VideoCapture::BuildPreviewGraph() {
     if (m_bCaptureBuilt) {
         DismantleGraph();
     }
-    m_grabber.grabber.reset();
-    if (!m_pGraph || FAILED(CreateSampleGrabber(m_grabber.filter)) ||
-        FAILED(m_pGraph->AddFilter(m_grabber.filter, QStringLiteral("Sample Grabber")))) {
+    // A burst worker may be saving a photo: it finishes with the old grabber
+    // or finds none, never one half replaced.
+    m_grabber.Detach();
+    FilterRef grabberFilter;
+    if (!m_pGraph || FAILED(CreateSampleGrabber(grabberFilter)) ||
+        FAILED(m_pGraph->AddFilter(grabberFilter, QStringLiteral("Sample Grabber")))) {
         CAPTURE_LOG("BuildPreviewGraph", "Couldn't add the SampleGrabber filter to the graph");
         return false;
     }
-    if (FAILED(QueryInterface(m_grabber.filter, m_grabber.grabber)) ||
-        FAILED(m_grabber.SetGrabberMediaType())) {
+    if (FAILED(m_grabber.Attach(grabberFilter)) || FAILED(m_grabber.SetGrabberMediaType())) {
         CAPTURE_LOG("BuildPreviewGraph", "Couldn't set the SampleGrabber media type!");
         return false;
     }
@@ -212,9 +214,21 @@ bool VideoCapture::StopVideoPreview() {
         return true;
     }
     CAPTURE_LOG("StopVideoPreview", "if(NULL == m_pMC) condition false");
-    m_pMC->StopWhenReady();
+    // The first stop finishes a recording's file; a file cut short by a write
+    // error (a full disk) fails it, and the recording must not pass for done.
+    const HRESULT finished = m_pMC->StopWhenReady();
+    if (FAILED(finished)) {
+        CDiagLog::Instance().Write(
+            "VideoCapture", "VideoCapture::StopVideoPreview", __LINE__,
+            QStringLiteral("Couldn't write the capture file %1 to its end (error 0x%2)")
+                .arg(m_strCaptureFile)
+                .arg(static_cast<quint32>(finished), 8, 16, QLatin1Char('0')));
+    }
     if (FAILED(m_pMC->Stop())) {
         CAPTURE_LOG("StopVideoPreview", "Couldn't stop the graph!");
+        return false;
+    }
+    if (FAILED(finished)) {
         return false;
     }
     CAPTURE_LOG("StopVideoPreview", "Stop the Video Preview closed");

@@ -16,6 +16,20 @@ constexpr auto kEndOfStreamWait = std::chrono::seconds(10);
 // Graphs whose running pipeline writes a file, for the termination signals.
 std::mutex recordingLock;
 std::vector<FilterGraph*> recordingGraphs;
+
+// The failure of a file that stopped taking data, by the writer's error;
+// S_OK for an error that is no write failure.
+HRESULT WriteFailure(int resourceError) {
+    switch (resourceError) {
+        case GST_RESOURCE_ERROR_NO_SPACE_LEFT:
+            return STG_E_MEDIUMFULL;
+        case GST_RESOURCE_ERROR_WRITE:
+        case GST_RESOURCE_ERROR_CLOSE:
+            return STG_E_WRITEFAULT;
+        default:
+            return S_OK;
+    }
+}
 }  // namespace
 
 FilterGraph::FilterGraph() = default;
@@ -216,7 +230,7 @@ HRESULT FilterGraph::Run() {
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_endOfStream = false;
-        m_fileFailed = false;
+        m_fileFailure = S_OK;
     }
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     if (change == GST_STATE_CHANGE_FAILURE) {
@@ -250,6 +264,7 @@ HRESULT FilterGraph::Stop() {
     if (m_pipeline == nullptr) {
         return S_OK;
     }
+    HRESULT result = S_OK;
     const bool finishFiles =
         m_state == State_Running &&
         std::any_of(m_filters.begin(), m_filters.end(),
@@ -260,13 +275,16 @@ HRESULT FilterGraph::Stop() {
         gst_element_send_event(m_pipeline, gst_event_new_eos());
         std::unique_lock<std::mutex> lock(m_eventLock);
         m_eventArrived.wait_for(lock, kEndOfStreamWait,
-                                [this] { return m_endOfStream || m_fileFailed; });
+                                [this] { return m_endOfStream || FAILED(m_fileFailure); });
+        // A file that could not be written to its end is cut short: the
+        // stop must not pass it off as finished.
+        result = m_fileFailure;
     }
     if (m_seekable) {
         GetCurrentPosition(m_position);  // a file stopped here runs on from here
     }
     DestroyPipeline();
-    return S_OK;
+    return result;
 }
 
 void FilterGraph::RegisterRecording(bool recording) {
@@ -290,8 +308,9 @@ void FilterGraph::FinishAllRecordings(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (FilterGraph* graph : recordingGraphs) {
         std::unique_lock<std::mutex> lock(graph->m_eventLock);
-        graph->m_eventArrived.wait_until(
-            lock, deadline, [graph] { return graph->m_endOfStream || graph->m_fileFailed; });
+        graph->m_eventArrived.wait_until(lock, deadline, [graph] {
+            return graph->m_endOfStream || FAILED(graph->m_fileFailure);
+        });
     }
 }
 
@@ -315,19 +334,35 @@ int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
             GError* error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
             const bool resource = error != nullptr && error->domain == GST_RESOURCE_ERROR;
-            // A file that can no longer be written will never see its end.
-            const bool writeFailed = resource && (error->code == GST_RESOURCE_ERROR_WRITE ||
-                                                  error->code == GST_RESOURCE_ERROR_NO_SPACE_LEFT ||
-                                                  error->code == GST_RESOURCE_ERROR_CLOSE);
+            const bool stream = error != nullptr && error->domain == GST_STREAM_ERROR;
+            const HRESULT writeFailure = resource ? WriteFailure(error->code) : S_OK;
             g_clear_error(&error);
-            if (writeFailed) {
+            bool consequence = false;
+            if (FAILED(writeFailure)) {
                 {
+                    // A file that can no longer be written will never see its
+                    // end; the first failure is its cause.
                     std::lock_guard<std::mutex> guard(graph->m_eventLock);
-                    graph->m_fileFailed = true;
+                    consequence = FAILED(graph->m_fileFailure);
+                    if (!consequence) {
+                        graph->m_fileFailure = writeFailure;
+                    }
                 }
                 graph->m_eventArrived.notify_all();
+            } else if (stream) {
+                // The streams that fed a failed file stop with errors of
+                // their own, which would only hide the cause.
+                std::lock_guard<std::mutex> guard(graph->m_eventLock);
+                consequence = FAILED(graph->m_fileFailure);
             }
-            graph->PostEvent(resource && !writeFailed ? EC_DEVICE_LOST : EC_ERRORABORT, E_FAIL);
+            if (consequence) {
+                break;
+            }
+            if (FAILED(writeFailure)) {
+                graph->PostEvent(EC_ERRORABORT, writeFailure);
+            } else {
+                graph->PostEvent(resource ? EC_DEVICE_LOST : EC_ERRORABORT, E_FAIL);
+            }
             break;
         }
         default:

@@ -42,7 +42,10 @@ public:
     HRESULT ConnectDirect(const PinRef& output, const PinRef& input);
     HRESULT Disconnect(const PinRef& pin);
 
-    // Media control.
+    // Media control. Stopping a graph that records finishes its files; when a
+    // file could not be written to its end (see the events) the graph still
+    // stops, and Stop returns that failure: STG_E_MEDIUMFULL or
+    // STG_E_WRITEFAULT. Stopping a stopped graph returns S_OK.
     HRESULT Run();
     HRESULT Pause();
     HRESULT Stop();
@@ -50,6 +53,16 @@ public:
     FILTER_STATE GetState() const { return m_state; }
 
     // Media events: posts message(0, instance) to the window for each event.
+    // They arise on GStreamer's streaming threads; the lock below guards the
+    // queue, the notify target and the end and failure of the files.
+    //   EC_COMPLETE, S_OK: every stream has ended.
+    //   EC_DEVICE_LOST, E_FAIL: a camera or microphone has gone.
+    //   EC_ERRORABORT, STG_E_MEDIUMFULL: a recording's disk is full; its
+    //     file is cut there and the graph has stopped streaming.
+    //   EC_ERRORABORT, STG_E_WRITEFAULT: any other write error of a file.
+    //   EC_ERRORABORT, E_FAIL: any other failure of the streams.
+    // A file's write failure is posted once; the stream errors that follow
+    // from it are not.
     HRESULT SetNotifyWindow(QObject* window, ui::UINT message, ui::LPARAM instance);
     // The next event; E_ABORT-like failure (E_FAIL) when none is waiting.
     HRESULT GetEvent(LONG& code, ui::LPARAM& param1, ui::LPARAM& param2, int timeoutMs);
@@ -116,7 +129,7 @@ private:
     };
     std::deque<Event> m_events;
     bool m_endOfStream = false;
-    bool m_fileFailed = false;  // a recording's file could not be written
+    HRESULT m_fileFailure = S_OK;  // why a recording's file could not be written
     QPointer<QObject> m_notifyWindow;
     ui::UINT m_notifyMessage = 0;
     ui::LPARAM m_notifyInstance = 0;

@@ -38,6 +38,10 @@ constexpr HRESULT VFW_E_NO_INTERFACE = static_cast<HRESULT>(0x80040215u);
 constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
 // The device behind a moniker or filter is no longer present.
 constexpr HRESULT VFW_E_NO_CAPTURE_HARDWARE = static_cast<HRESULT>(0x80040258u);
+// A file that stopped taking data: no room left on its disk, or another
+// write error.
+constexpr HRESULT STG_E_MEDIUMFULL = static_cast<HRESULT>(0x80030070u);
+constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001Du);
 
 constexpr bool SUCCEEDED(HRESULT hr) {
     return hr >= 0;

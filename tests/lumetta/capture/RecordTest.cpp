@@ -3,6 +3,7 @@
 
 #include "CaptureFixture.h"
 #include "platform/dshow/MediaCheck.h"
+#include "platform/dshow/SmallDisk.h"
 #include "platform/dshow/VideoRenderer.h"
 #include "platform/ui/Dialogs.h"
 
@@ -263,6 +264,50 @@ TEST_F(RecordTest, UnwritableTargetsFailWithALogRecord) {
         EXPECT_FALSE(capture.IsCaptureBuilt());
         EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
         capture.ReleaseInterfaces();
+    }
+}
+
+// Room for the first moments of a recording with sound.
+constexpr qint64 kSmallDiskBytes = 128 * 1024;
+
+TEST_F(RecordTest, AFullDiskFailsTheRecordingWithAnEventAndALogRecord) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    testing_support::SmallDisk disk(Path(QStringLiteral("small")), kSmallDiskBytes);
+    ASSERT_TRUE(disk.IsValid());
+    const HRESULT expected = disk.Mounted() ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+    for (const int code : {0, 2}) {
+        SCOPED_TRACE(code);
+        testing_support::GraphEventWindow notify;
+        QStringList devices;
+        capture.GetVideoCaptureDevices(devices);
+        ASSERT_TRUE(capture.Initialize(&notify, QStringLiteral("Cam"), &owner, 120, 160));
+        ASSERT_TRUE(capture.StartVideoPreview());
+        QString name =
+            disk.FilePath(code == 0 ? QStringLiteral("full.avi") : QStringLiteral("full.wmv"));
+        ASSERT_TRUE(capture.StartCapture(name, QStringLiteral("Mic"), code));
+        // The window hears of it while recording, with the cause.
+        ASSERT_TRUE(WaitFor([&] { return notify.graphEvents >= 1; }));
+        LONG event = 0;
+        ui::LPARAM param1 = 0;
+        ui::LPARAM param2 = 0;
+        ASSERT_EQ(capture.Graph()->GetEvent(event, param1, param2, 0), S_OK);
+        EXPECT_EQ(event, EC_ERRORABORT);
+        EXPECT_EQ(param1, static_cast<ui::LPARAM>(expected));
+        // Stopping says the recording failed, and the log says why.
+        EXPECT_FALSE(capture.StopVideoPreview());
+        EXPECT_EQ(capture.Graph()->Pipeline(), nullptr);
+        EXPECT_TRUE(Logged("StopVideoPreview",
+                           QStringLiteral("Couldn't write the capture file %1 to its end "
+                                          "(error 0x%2)")
+                               .arg(name)
+                               .arg(static_cast<quint32>(expected), 8, 16, QLatin1Char('0'))
+                               .toUtf8()
+                               .constData()));
+        // Once stopped, the graph has nothing more to report.
+        EXPECT_TRUE(capture.StopVideoPreview());
+        capture.ReleaseInterfaces();
+        QFile::remove(name);
     }
 }
 

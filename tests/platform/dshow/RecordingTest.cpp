@@ -4,6 +4,7 @@
 #include "platform/dshow/MediaCheck.h"
 #include "platform/dshow/Moniker.h"
 #include "platform/dshow/Recording.h"
+#include "platform/dshow/SmallDisk.h"
 #include "platform/dshow/VirtualDeviceFixture.h"
 
 using namespace dshow;
@@ -152,6 +153,37 @@ TEST_F(RecordingTest, StreamControlChoosesWhatIsWritten) {
     EXPECT_EQ(builder->ControlStream(PinCategory::Capture, MajorType::Any, nullptr, nullptr,
                                      nullptr, 0, 0),
               E_FAIL);
+}
+
+// Room for the writer's first second: the disk fills while it runs.
+constexpr qint64 kSmallDiskBytes = 128 * 1024;
+
+TEST_F(RecordingTest, AFullDiskAbortsTheGraphAndFailsTheStop) {
+    SmallDisk disk(folder.filePath(QStringLiteral("small")), kSmallDiskBytes);
+    ASSERT_TRUE(disk.IsValid());
+    // A full file system, or a file that may not grow: both are write failures.
+    const HRESULT expected = disk.Mounted() ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+    FilterRef mux;
+    FilterRef sink;
+    ASSERT_EQ(builder->SetOutputFileName(SubType::Avi, disk.FilePath(QStringLiteral("full.avi")),
+                                         mux, sink),
+              S_OK);
+    ASSERT_EQ(builder->RenderStream(PinCategory::Capture, MajorType::Video, source, nullptr, mux),
+              S_OK);
+    ASSERT_TRUE(SUCCEEDED(graph->Run()));
+    // The failure of the file is the event, carrying its cause; the streams
+    // it stops raise nothing more.
+    LONG code = 0;
+    ui::LPARAM param1 = 0;
+    ui::LPARAM param2 = 0;
+    ASSERT_EQ(graph->GetEvent(code, param1, param2, kWaitMs), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    EXPECT_EQ(param1, static_cast<ui::LPARAM>(expected));
+    EXPECT_EQ(graph->Stop(), expected);
+    EXPECT_EQ(graph->GetEvent(code, param1, param2, 0), E_FAIL);
+    EXPECT_EQ(graph->Pipeline(), nullptr);
+    // A stopped graph has nothing left to fail.
+    EXPECT_EQ(graph->Stop(), S_OK);
 }
 
 }  // namespace
