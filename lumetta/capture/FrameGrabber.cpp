@@ -2,12 +2,16 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <new>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
+#include "lumetta/capture/CaptureLog.h"
 #include "lumetta/imaging/DoublePicture.h"
 
 using namespace dshow;
@@ -21,7 +25,106 @@ int PaddedStride(int width, int bytesPerPixel) {
     return (width * bytesPerPixel + 3) & ~3;
 }
 
+// libjpeg's own error handler ends the process, which would cut a running
+// recording short; ours leaves the encoder by longjmp instead.
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first, so that libjpeg's pointer to it is ours
+    std::jmp_buf escape;
+};
+
+[[noreturn]] void LeaveEncoder(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->escape, 1);
+}
+
+// Hands the compressed stream to the file piece by piece, so that a write
+// error (a full disk) stops the encoder where it happens.
+struct FileDestination {
+    jpeg_destination_mgr manager;  // first, as above
+    QIODevice* file;
+    JOCTET buffer[64 * 1024];
+};
+
+void StartDestination(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<FileDestination*>(info->dest);
+    destination->manager.next_output_byte = destination->buffer;
+    destination->manager.free_in_buffer = sizeof(destination->buffer);
+}
+
+void WriteDestination(j_compress_ptr info, size_t bytes) {
+    auto* destination = reinterpret_cast<FileDestination*>(info->dest);
+    if (destination->file->write(reinterpret_cast<const char*>(destination->buffer),
+                                 static_cast<qint64>(bytes)) != static_cast<qint64>(bytes)) {
+        ERREXIT(info, JERR_FILE_WRITE);
+    }
+}
+
+boolean FlushDestination(j_compress_ptr info) {
+    WriteDestination(info, sizeof(reinterpret_cast<FileDestination*>(info->dest)->buffer));
+    StartDestination(info);
+    return TRUE;
+}
+
+void FinishDestination(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<FileDestination*>(info->dest);
+    WriteDestination(info, sizeof(destination->buffer) - destination->manager.free_in_buffer);
+}
+
+// Nothing here may need destroying when an error jumps back to the start.
+bool Compress(FileDestination& destination, int width, int height, int stride,
+              const unsigned char* pixels, int quality) {
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = LeaveEncoder;
+    if (setjmp(errors.escape) != 0) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    destination.manager.init_destination = StartDestination;
+    destination.manager.empty_output_buffer = FlushDestination;
+    destination.manager.term_destination = FinishDestination;
+    info.dest = &destination.manager;
+    // Sizes libjpeg cannot take (none, negative, too large) it refuses itself.
+    info.image_width = static_cast<JDIMENSION>(std::max(width, 0));
+    info.image_height = static_cast<JDIMENSION>(std::max(height, 0));
+    info.input_components = 3;
+    info.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);  // baseline tables
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(pixels) +
+                       static_cast<size_t>(info.next_scanline) * static_cast<size_t>(stride);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
 }  // namespace
+
+HRESULT FrameGrabber::Attach(const FilterRef& grabberFilter) {
+    std::shared_ptr<ISampleGrabber> sampleGrabber;
+    const HRESULT hr = QueryInterface(grabberFilter, sampleGrabber);
+    std::lock_guard<std::mutex> guard(m_lock);
+    filter = grabberFilter;
+    grabber = std::move(sampleGrabber);
+    return hr;
+}
+
+void FrameGrabber::Detach() {
+    // Released after the lock: the last reference may take the filter down.
+    FilterRef oldFilter;
+    std::shared_ptr<ISampleGrabber> oldGrabber;
+    std::lock_guard<std::mutex> guard(m_lock);
+    oldFilter.swap(filter);
+    oldGrabber.swap(grabber);
+    width = 0;
+    height = 0;
+    bytesPerPixel = 0;
+}
 
 HRESULT FrameGrabber::SetGrabberMediaType() {
     AM_MEDIA_TYPE type;
@@ -41,6 +144,7 @@ HRESULT FrameGrabber::ReadGrabberFormat() {
     if (FAILED(hr)) {
         return hr;
     }
+    std::lock_guard<std::mutex> guard(m_lock);
     width = type.video.bmiHeader.biWidth;
     height = type.video.bmiHeader.biHeight;
     bytesPerPixel = type.video.bmiHeader.biBitCount / 8;
@@ -49,6 +153,11 @@ HRESULT FrameGrabber::ReadGrabberFormat() {
 }
 
 unsigned char* FrameGrabber::GetFrameBuffer() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return GetFrameBufferLocked();
+}
+
+unsigned char* FrameGrabber::GetFrameBufferLocked() {
     if (!grabber) {
         return nullptr;
     }
@@ -77,73 +186,63 @@ unsigned char* FrameGrabber::GetFrameBuffer() {
 
 int FrameGrabber::FindJpegEncoder() {
     // libjpeg-turbo is linked in, so the one encoder is always there.
+    std::lock_guard<std::mutex> guard(m_lock);
     encoderId = QStringLiteral("image/jpeg");
     return 0;
 }
 
 bool FrameGrabber::SaveFrameAsJpeg(const QString& path) {
     FindJpegEncoder();
-    const int w = width;
-    const int h = height;
-    if (w <= 0 || h <= 0) {
+    int w = 0;
+    int h = 0;
+    int outputStride = 0;
+    long long outputSize = 0;
+    std::unique_ptr<unsigned char[]> output;
+    {
+        // Held until the frame is doubled: a rebuild of the preview waits for
+        // the frame it would otherwise take away.
+        std::lock_guard<std::mutex> guard(m_lock);
+        w = width;
+        h = height;
+        const unsigned char* source = w > 0 && h > 0 ? GetFrameBufferLocked() : nullptr;
+        const int sourceStride = PaddedStride(w, 3);
+        // A frame smaller than the connected format (the stream changed size)
+        // must not be read past its end.
+        if (source == nullptr || static_cast<long long>(sourceStride) * h > bufferSize) {
+            CAPTURE_LOG("SaveFrameAsJpeg", "No current frame to save");
+            return false;
+        }
+        outputStride = PaddedStride(2 * w, 3);
+        outputSize = static_cast<long long>(outputStride) * 2 * h;
+        output.reset(new (std::nothrow) unsigned char[outputSize]);
+        if (!output || !DoublePicture(w, h, sourceStride, h * sourceStride, source, 2 * w, 2 * h,
+                                      outputStride, static_cast<int>(outputSize), output.get())) {
+            CAPTURE_LOG("SaveFrameAsJpeg", "Couldn't double the frame");
+            return false;
+        }
+    }
+    if (!WriteJpegFile(path, 2 * w, 2 * h, outputStride, output.get(), kPhotoQuality)) {
+        CAPTURE_LOG("SaveFrameAsJpeg", "Couldn't write the JPEG file");
         return false;
     }
-    const int outputStride = PaddedStride(2 * w, 3);
-    const long long outputSize = static_cast<long long>(outputStride) * 2 * h;
-    std::unique_ptr<unsigned char[]> output(new (std::nothrow) unsigned char[outputSize]);
-    if (!output) {
-        return false;
-    }
-    const unsigned char* source = GetFrameBuffer();
-    const int sourceStride = PaddedStride(w, 3);
-    // A frame smaller than the connected format (the stream changed size)
-    // must not be read past its end.
-    if (source == nullptr || static_cast<long long>(sourceStride) * h > bufferSize) {
-        return false;
-    }
-    if (!DoublePicture(w, h, sourceStride, h * sourceStride, source, 2 * w, 2 * h, outputStride,
-                       static_cast<int>(outputSize), output.get())) {
-        return false;
-    }
-    return WriteJpegFile(path, 2 * w, 2 * h, outputStride, output.get(), kPhotoQuality);
+    return true;
 }
 
 bool WriteJpegFile(const QString& path, int width, int height, int stride,
                    const unsigned char* pixels, int quality) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    // libjpeg's default error handler exits the process; only its memory
-    // and argument errors can occur here, with sizes checked above, so the
-    // default stays but the picture is checked before compressing.
-    if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
+    if (pixels == nullptr) {
         return false;
     }
-    unsigned char* encoded = nullptr;
-    unsigned long encodedSize = 0;
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &encoded, &encodedSize);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);  // baseline tables
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(pixels) +
-                       static_cast<size_t>(info.next_scanline) * static_cast<size_t>(stride);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-
+    // Unbuffered, so that a write error reaches the encoder at once.
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(encoded), static_cast<qint64>(encodedSize)) ==
-            static_cast<qint64>(encodedSize) &&
-        file.commit();
-    free(encoded);
-    return written;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return false;
+    }
+    auto destination = std::make_unique<FileDestination>();
+    destination->file = &file;
+    if (!Compress(*destination, width, height, stride, pixels, quality)) {
+        file.cancelWriting();  // the temporary file goes with the QSaveFile
+        return false;
+    }
+    return file.commit();
 }

@@ -2,7 +2,10 @@
 // The capture engine: lists cameras and microphones, builds and runs the live
 // preview graph with a Sample Grabber in it, and saves photos from it. Every
 // step is traced in the diagnostic log under the source name "VideoCapture".
-// All operations run on the calling thread; callers keep them from overlapping.
+// All operations run on the calling thread; callers keep them from overlapping,
+// with one exception: SaveFrameAsJpeg may run on a burst worker while the UI
+// thread rebuilds the preview (the frame grabber locks its frame, see
+// FrameGrabber.h).
 
 #include <QObject>
 #include <QString>

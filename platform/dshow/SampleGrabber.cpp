@@ -179,6 +179,13 @@ GstPad* SampleGrabber::OutputPad(Pin&) {
 void SampleGrabber::Teardown() {
     m_input = nullptr;
     m_tee = nullptr;
+    // A frame kept from a pipeline that no longer runs is not the current
+    // picture: a photo taken now must fail rather than show the past.
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_sample != nullptr) {
+        gst_sample_unref(m_sample);
+        m_sample = nullptr;
+    }
 }
 
 }  // namespace dshow

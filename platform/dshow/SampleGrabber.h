@@ -1,7 +1,12 @@
 #pragma once
 // The Sample Grabber: a pass-through filter that converts the stream to 24-bit
-// BGR and keeps a copy of the newest frame. GetCurrentBuffer hands the frame
-// out as a bottom-up picture with rows padded to 4 bytes.
+// BGR and keeps a copy of the newest frame while its pipeline runs (the frame
+// is dropped when the pipeline stops). GetCurrentBuffer hands the frame out as
+// a bottom-up picture with rows padded to 4 bytes.
+//
+// Threads: frames arrive on GStreamer's streaming thread; GetCurrentBuffer and
+// FramesSeen may be called from any thread; everything else belongs to the
+// thread that owns the graph. m_lock guards the kept frame and the two modes.
 
 #include <atomic>
 #include <mutex>
@@ -23,7 +28,8 @@ public:
     HRESULT SetOneShot(bool oneShot);
     HRESULT SetBufferSamples(bool buffer);
     // With no buffer, *size receives the bytes needed. VFW_E_WRONG_STATE when
-    // no frame has been kept yet; E_OUTOFMEMORY when *size is too small.
+    // no frame of the running pipeline has been kept; E_OUTOFMEMORY when
+    // *size is too small.
     HRESULT GetCurrentBuffer(LONG* size, unsigned char* buffer);
     // RGB24 at the frame size and interval of the upstream output.
     HRESULT GetConnectedMediaType(AM_MEDIA_TYPE& type) const;

@@ -1,5 +1,11 @@
+#include <sys/resource.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -10,6 +16,7 @@
 
 using namespace dshow;
 using testing_support::Camera;
+using testing_support::Microphone;
 using testing_support::WaitFor;
 
 namespace {
@@ -113,6 +120,154 @@ TEST_F(PhotoTest, UnwritableFolderIsAFailure) {
     EXPECT_FALSE(capture.SaveFrameAsJpeg(folder.filePath(QStringLiteral("missing/photo.jpg"))));
     capture.StopVideoPreview();
     capture.ReleaseInterfaces();
+}
+
+TEST_F(PhotoTest, NoCurrentFrameNoPhoto) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#mic"));
+    struct Case {
+        const char* label;
+        std::function<void(TestCapture&, const QString&)> leaveTheLivePicture;
+    };
+    // Frames were seen before in each case; the last of them is no photo of now.
+    const Case cases[] = {
+        {"preview stopped", [](TestCapture& c, const QString&) { c.StopVideoPreview(); }},
+        {"recording",
+         [](TestCapture& c, const QString& folder) {
+             QString file = folder + QStringLiteral("/clip.avi");
+             ASSERT_TRUE(c.StartCapture(file, QStringLiteral("Mic"), 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_logStart = QFile(LogPath()).size();
+        ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+        ASSERT_TRUE(WaitFor([&] { return capture.Grabber().grabber->FramesSeen() >= 2; }));
+        c.leaveTheLivePicture(capture, folder.path());
+        const QString path = folder.filePath(QStringLiteral("stale.jpg"));
+        EXPECT_FALSE(capture.SaveFrameAsJpeg(path));
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(Logged("SaveFrameAsJpeg", "No current frame to save"));
+        capture.StopVideoPreview();
+        capture.ReleaseInterfaces();
+    }
+}
+
+// Lets files grow only to a few bytes while it lives, so that writing fails
+// with EFBIG (and no signal) as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(PhotoTest, EncoderErrorsFailThePhotoAndLeaveNoFile) {
+    // Noise compresses badly: its JPEG stream is far larger than the limit below.
+    const int stride = (70000 * 3 + 3) & ~3;
+    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * 2);
+    unsigned state = 12345;
+    for (unsigned char& byte : pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    struct Case {
+        const char* label;
+        int width;
+        int height;
+        rlim_t fileLimit;  // 0: none
+    };
+    // Each of these ended the whole process in libjpeg's default handler.
+    const Case cases[] = {
+        {"write error in the middle of the stream", 20000, 2, 4096},
+        {"wider than JPEG allows", 70000, 2, 0},
+        {"no rows", 320, 0, 0},
+    };
+    const QString path = folder.filePath(QStringLiteral("photo.jpg"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool written = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileLimit > 0) {
+                limit.emplace(c.fileLimit);
+            }
+            written = WriteJpegFile(path, c.width, c.height, stride, pixels.data(), 100);
+        }
+        EXPECT_FALSE(written);
+        // Neither the photo nor the temporary file it was written through.
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    // The encoder works again afterwards.
+    EXPECT_TRUE(WriteJpegFile(path, 320, 2, stride, pixels.data(), 100));
+    EXPECT_EQ(DecodeJpeg(path).width, 320);
+}
+
+TEST_F(PhotoTest, PhotosSavedWhileThePreviewIsRebuilt) {
+    AddVirtualDevice(Camera("Cam", "a", {{160, 120}, {320, 240}}));
+    ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+    ASSERT_TRUE(WaitFor([&] { return capture.Grabber().grabber->FramesSeen() >= 1; }));
+
+    // A burst worker saves photos as fast as it can while the window takes
+    // the preview down and builds it again, sometimes at another size.
+    std::atomic<bool> stop{false};
+    std::atomic<int> saved{0};
+    std::atomic<int> attempts{0};
+    std::thread burst([&] {
+        for (int n = 0; !stop; ++n) {
+            const QString path = folder.filePath(QStringLiteral("burst_%1.jpg").arg(n % 4));
+            if (capture.SaveFrameAsJpeg(path)) {
+                ++saved;
+            } else {
+                std::this_thread::yield();  // no frame yet: let the window build
+            }
+            ++attempts;
+        }
+    });
+    constexpr int kRebuilds = 30;
+    for (int i = 0; i < kRebuilds; ++i) {
+        const int before = attempts;
+        // Some saves meet each state of the graph.
+        ASSERT_TRUE(WaitFor([&] { return attempts >= before + 2; }));
+        if (i % 10 == 9) {
+            const bool large = (i / 10) % 2 == 0;
+            capture.StopVideoPreview();
+            ASSERT_TRUE(capture.Initialize(&owner, QStringLiteral("Cam"), &owner, large ? 240 : 120,
+                                           large ? 320 : 160));
+        } else {
+            capture.DismantleGraph();
+        }
+        ASSERT_TRUE(capture.StartVideoPreview());
+    }
+    const int savedBefore = saved;
+    ASSERT_TRUE(WaitFor([&] { return saved > savedBefore; }));
+    stop = true;
+    burst.join();
+    capture.StopVideoPreview();
+    capture.ReleaseInterfaces();
+
+    // Whatever was saved is a whole photo of one of the two sizes.
+    int photos = 0;
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden)) {
+        const Decoded photo = DecodeJpeg(folder.filePath(name));
+        ASSERT_TRUE(photo.ok) << name.toStdString();
+        EXPECT_TRUE((photo.width == 320 && photo.height == 240) ||
+                    (photo.width == 640 && photo.height == 480));
+        ++photos;
+    }
+    EXPECT_GE(photos, 1);
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ TEST_F(GraphTest, FramesReachTheOwnerWidgetAndTheGrabberBottomUp) {
     EXPECT_LT(bottom[0] + bottom[1] + bottom[2], 3 * 150);
     EXPECT_EQ(pixels[483], 0);  // the padding byte
     EXPECT_EQ(graph->Stop(), S_OK);
+    // The last frame of a stopped graph is not handed out as the current one.
+    EXPECT_EQ(grabber->GetCurrentBuffer(&size, nullptr), VFW_E_WRONG_STATE);
 }
 
 TEST_F(GraphTest, StopLeavesNoPipelineOrElementBehind) {
