@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QHash>
+#include <algorithm>
 
 namespace dshow {
 
@@ -23,6 +24,12 @@ public:
             {3, QStringLiteral("Saturation"), 0, 200, 1, 100, 100, false},
             {4, QStringLiteral("Hue"), -100, 100, 1, 0, 0, false},
         };
+    }
+
+    ~VirtualControls() override {
+        for (GstElement* balance : m_balances) {
+            gst_object_unref(balance);
+        }
     }
 
     std::vector<DeviceControl> List() override {
@@ -47,28 +54,37 @@ public:
 
     void Attach(GstElement* balance) override {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_balance = balance;
+        // Held by reference: a value set after the pipeline is gone but
+        // before the filter detaches lands on a live element.
+        m_balances.push_back(GST_ELEMENT(gst_object_ref(balance)));
         for (const DeviceControl& control : m_controls) {
             ApplyLocked(control);
         }
     }
 
-    void Detach() override {
+    void Detach(GstElement* balance) override {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_balance = nullptr;
+        auto it = std::find(m_balances.begin(), m_balances.end(), balance);
+        if (it != m_balances.end()) {
+            gst_object_unref(*it);
+            m_balances.erase(it);
+        }
     }
 
 private:
     void ApplyLocked(const DeviceControl& control) {
         static const char* const properties[] = {"", "brightness", "contrast", "saturation", "hue"};
-        if (m_balance != nullptr && control.id >= 1 && control.id <= 4) {
-            g_object_set(m_balance, properties[control.id], control.value / 100.0, nullptr);
+        if (control.id < 1 || control.id > 4) {
+            return;
+        }
+        for (GstElement* balance : m_balances) {
+            g_object_set(balance, properties[control.id], control.value / 100.0, nullptr);
         }
     }
 
     std::mutex m_lock;
     std::vector<DeviceControl> m_controls;
-    GstElement* m_balance = nullptr;  // owned by the running pipeline
+    std::vector<GstElement*> m_balances;  // one per running pipeline of the device
 };
 
 // A real camera's V4L2 controls, read and written on its device node; the

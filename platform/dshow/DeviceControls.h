@@ -32,9 +32,12 @@ public:
     virtual std::vector<DeviceControl> List() = 0;
     // False when the device refuses the value or the control does not exist.
     virtual bool Set(quint32 id, int value) = 0;
-    // The element a virtual camera's picture passes through while it runs.
+    // The element a virtual camera's picture passes through while a pipeline
+    // runs. Several filters may be bound to one device (the preview's, the
+    // probes of a listing, the property sheet's), so each detaches only the
+    // element it attached; the controls reach every attached element.
     virtual void Attach(GstElement*) {}
-    virtual void Detach() {}
+    virtual void Detach(GstElement*) {}
 };
 
 std::shared_ptr<DeviceControls> MakeDeviceControls(const DeviceRecord& device);

@@ -211,6 +211,7 @@ bool VideoSourceFilter::BuildVirtual(GstBin* bin) {
     gst_caps_set_simple(format, "format", G_TYPE_STRING, "I420", "framerate", GST_TYPE_FRACTION,
                         numerator, denominator, nullptr);
     SetCaps(caps, format);
+    m_balance = balance;
     m_controls->Attach(balance);
     AddRunning(this, m_device->devicePath, source);
     return true;
@@ -251,7 +252,10 @@ GstPad* VideoSourceFilter::OutputPad(Pin&) {
 }
 
 void VideoSourceFilter::Teardown() {
-    m_controls->Detach();
+    if (m_balance != nullptr) {
+        m_controls->Detach(m_balance);
+        m_balance = nullptr;
+    }
     m_tee = nullptr;
     RemoveRunning(this);
 }

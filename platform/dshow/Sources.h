@@ -51,6 +51,7 @@ private:
     FrameSize m_size;
     REFERENCE_TIME m_interval = 333333;
     GstElement* m_tee = nullptr;
+    GstElement* m_balance = nullptr;  // attached to m_controls while built
 };
 
 class AudioSourceFilter : public BaseFilter {

@@ -1,9 +1,12 @@
 #include "CaptureFixture.h"
+#include "platform/dshow/DeviceControls.h"
+#include "platform/dshow/PropertyFrame.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace dshow;
 using testing_support::Camera;
 using testing_support::Microphone;
+using testing_support::WaitFor;
 
 namespace {
 
@@ -184,6 +187,58 @@ TEST_F(DeviceListTest, PropertySheetOfTheSelectedCamera) {
     EXPECT_TRUE(
         FAILED(capture.Graph()->FindFilterByName(QStringLiteral("Video Resolution"), left)));
     EXPECT_NE(capture.Graph()->Pipeline(), nullptr);  // the preview kept running
+    capture.StopVideoPreview();
+    capture.ReleaseInterfaces();
+}
+
+TEST_F(DeviceListTest, CameraControlsKeepReachingThePreview) {
+    AddVirtualDevice(Camera("Cam", "cam", {{160, 120}}, true, false));
+    ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
+    FilterRef source;
+    ASSERT_EQ(capture.Graph()->FindFilterByName(QStringLiteral("Video Capture"), source), S_OK);
+    std::shared_ptr<DeviceControls> controls = GetPropertyPages(source);
+    ASSERT_NE(controls, nullptr);
+    constexpr quint32 kBrightness = 1;
+
+    // Brightness of the top left of the newest frame: blue + green + red.
+    auto topLeft = [this] {
+        const unsigned char* frame = capture.Grabber().GetFrameBuffer();
+        return frame == nullptr ? -1 : frame[0] + frame[1] + frame[2];
+    };
+    ASSERT_TRUE(WaitFor([&] { return topLeft() >= 0; }));
+
+    struct Step {
+        const char* label;
+        std::function<void()> before;
+        int brightness;  // each step darker than the one before
+    };
+    const Step steps[] = {
+        // The window lists the cameras again on every arrival and every burst.
+        {"after a second listing",
+         [this] {
+             QStringList devices;
+             capture.GetVideoCaptureDevices(devices);
+         },
+         -40},
+        {"after the sheet was shown and closed",
+         [this] {
+             ui::SetDialogResponder([](const ui::DialogRequest&) { return QVariant(); });
+             capture.ShowDevicePropertyPages();
+             ui::SetDialogResponder({});
+         },
+         -80},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        const int before = topLeft();
+        step.before();
+        ASSERT_TRUE(controls->Set(kBrightness, step.brightness));
+        EXPECT_TRUE(WaitFor([&] {
+            const int now = topLeft();
+            return now >= 0 && now < before - 60;
+        })) << "before "
+            << before << ", now " << topLeft();
+    }
     capture.StopVideoPreview();
     capture.ReleaseInterfaces();
 }
