@@ -8,15 +8,20 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
 
 namespace dshow {
 
 namespace {
 
+// A window's wish for the events of one category. The handle is a number
+// never given out twice, so a stale handle cannot name a later registration.
 struct Registration {
-    QPointer<QObject> window;
+    QPointer<QObject> window;  // null once the window is destroyed
     DeviceCategory category;
+    std::uintptr_t handle;
 };
 
 struct DeviceState {
@@ -24,7 +29,8 @@ struct DeviceState {
     bool virtualLoaded = false;
     std::vector<DeviceRef> virtualDevices;
     bool realEnabled = true;
-    std::vector<std::unique_ptr<Registration>> registrations;
+    std::vector<Registration> registrations;
+    std::uintptr_t lastHandle = 0;
     GstDeviceMonitor* monitor = nullptr;  // running while windows are registered
     bool monitorStarting = false;         // devices present at start are no arrivals
     // Paths of real devices seen so far, by node or device name, so that a
@@ -55,9 +61,9 @@ public:
 void Notify(ui::WPARAM eventType, DeviceCategory category, const QString& path) {
     DeviceState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
-    for (const auto& registration : state.registrations) {
-        if (registration->window && registration->category == category) {
-            QCoreApplication::postEvent(registration->window,
+    for (const Registration& registration : state.registrations) {
+        if (registration.window && registration.category == category) {
+            QCoreApplication::postEvent(registration.window,
                                         new DeviceChangeEvent(eventType, category, path));
         }
     }
@@ -428,24 +434,40 @@ HDEVNOTIFY RegisterDeviceNotification(QObject* window, DeviceCategory category) 
     }
     DeviceState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
-    state.registrations.push_back(std::make_unique<Registration>(Registration{window, category}));
+    auto& list = state.registrations;
+    // Destroyed windows are forgotten here; compared by their live pointer, a
+    // new window made at a destroyed one's address is not taken for it.
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const Registration& r) { return r.window.isNull(); }),
+               list.end());
+    // A window registering again keeps its one registration, so it still
+    // hears of each device change once.
+    auto it = std::find_if(list.begin(), list.end(), [&](const Registration& r) {
+        return r.window.data() == window && r.category == category;
+    });
+    if (it == list.end()) {
+        list.push_back({window, category, ++state.lastHandle});
+        it = std::prev(list.end());
+    }
     if (EnsureGStreamer()) {
         StartMonitorLocked(state);
     }
-    return state.registrations.back().get();
+    return reinterpret_cast<HDEVNOTIFY>(it->handle);
 }
 
 bool UnregisterDeviceNotification(HDEVNOTIFY handle) {
     DeviceState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     auto& list = state.registrations;
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.get() == handle; });
+    auto it = std::find_if(list.begin(), list.end(), [&](const Registration& r) {
+        return reinterpret_cast<HDEVNOTIFY>(r.handle) == handle;
+    });
     if (it == list.end()) {
         return false;
     }
     list.erase(it);
-    if (list.empty()) {
+    if (std::none_of(list.begin(), list.end(),
+                     [](const Registration& r) { return !r.window.isNull(); })) {
         StopMonitorLocked(state);
     }
     return true;

@@ -78,6 +78,9 @@ struct DEV_BROADCAST_DEVICEINTERFACE : DEV_BROADCAST_HDR {
 };
 
 using HDEVNOTIFY = void*;
+// One registration per window and category: registering again returns the
+// same handle, and one UnregisterDeviceNotification ends it. A destroyed
+// window gets nothing and is forgotten at the next registration.
 HDEVNOTIFY RegisterDeviceNotification(QObject* window, DeviceCategory category);
 bool UnregisterDeviceNotification(HDEVNOTIFY handle);
 

@@ -168,4 +168,57 @@ TEST_F(DevicesTest, ArrivalAndRemovalReachRegisteredWindows) {
     EXPECT_EQ(window.received.size(), 2u);
 }
 
+TEST_F(DevicesTest, RegisteringAWindowAgainKeepsOneRegistration) {
+    DeviceWindow window;
+    DeviceWindow microphones;
+    HDEVNOTIFY first = RegisterDeviceNotification(&window, DeviceCategory::VideoInput);
+    // The capture window registers again on every refresh of its device list.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(RegisterDeviceNotification(&window, DeviceCategory::VideoInput), first);
+    }
+    // Another category of the same window, or another window, is another registration.
+    HDEVNOTIFY audio = RegisterDeviceNotification(&window, DeviceCategory::AudioInput);
+    EXPECT_NE(audio, first);
+    HDEVNOTIFY other = RegisterDeviceNotification(&microphones, DeviceCategory::AudioInput);
+    EXPECT_NE(other, audio);
+
+    AddVirtualDevice(Camera("Cam", "usb#1", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#1"));
+    ASSERT_TRUE(WaitFor([&] { return microphones.received.size() >= 1; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.received.size(), 2u);  // one camera arrival, one microphone arrival
+    EXPECT_EQ(window.received[0].path, QStringLiteral("usb#1"));
+    EXPECT_EQ(window.received[1].path, QStringLiteral("pulse#1"));
+
+    // One unregistration ends it, however often the window registered.
+    EXPECT_TRUE(UnregisterDeviceNotification(first));
+    EXPECT_FALSE(UnregisterDeviceNotification(first));
+    AddVirtualDevice(Camera("Cam", "usb#2", {{160, 120}}));
+    AddVirtualDevice(Microphone("Mic", "pulse#2"));
+    ASSERT_TRUE(WaitFor([&] { return microphones.received.size() >= 2; }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.received.size(), 3u);
+    EXPECT_EQ(window.received[2].path, QStringLiteral("pulse#2"));
+    EXPECT_TRUE(UnregisterDeviceNotification(audio));
+    EXPECT_TRUE(UnregisterDeviceNotification(other));
+}
+
+TEST_F(DevicesTest, NewWindowWhereADestroyedOneLivedIsRegisteredAfresh) {
+    // A window made where a destroyed one lived has the same address; the
+    // destroyed window's registration must not stand in for its own.
+    alignas(DeviceWindow) unsigned char storage[sizeof(DeviceWindow)];
+    auto* destroyed = new (storage) DeviceWindow;
+    HDEVNOTIFY old = RegisterDeviceNotification(destroyed, DeviceCategory::VideoInput);
+    destroyed->~DeviceWindow();
+    auto* window = new (storage) DeviceWindow;
+    HDEVNOTIFY fresh = RegisterDeviceNotification(window, DeviceCategory::VideoInput);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+
+    AddVirtualDevice(Camera("Cam", "usb#1", {{160, 120}}));
+    EXPECT_TRUE(WaitFor([&] { return window->received.size() == 1; }));
+    EXPECT_TRUE(UnregisterDeviceNotification(fresh));
+    window->~DeviceWindow();
+}
+
 }  // namespace
