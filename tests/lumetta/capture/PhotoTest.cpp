@@ -1,15 +1,18 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 #include <jpeglib.h>
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "CaptureFixture.h"
@@ -220,29 +223,57 @@ TEST_F(PhotoTest, PhotosSavedWhileThePreviewIsRebuilt) {
     ASSERT_TRUE(StartPreview(QStringLiteral("Cam"), 160, 120));
     ASSERT_TRUE(WaitFor([&] { return capture.Grabber().grabber->FramesSeen() >= 1; }));
 
-    // A burst worker saves photos as fast as it can while the window takes
-    // the preview down and builds it again, sometimes at another size.
-    std::atomic<bool> stop{false};
+    // A burst worker saves photos one after the other while the window takes
+    // the preview down and builds it again, sometimes at another size. With
+    // no frame to save it tries again when the window next looks, which it
+    // does while it waits for the worker's next photo.
+    std::mutex lock;
+    std::condition_variable lookAgain;
+    int looks = 0;
+    bool stop = false;
     std::atomic<int> saved{0};
-    std::atomic<int> attempts{0};
+    auto look = [&] {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++looks;
+        }
+        lookAgain.notify_one();
+    };
     std::thread burst([&] {
-        for (int n = 0; !stop; ++n) {
+        for (int n = 0;; ++n) {
             const QString path = folder.filePath(QStringLiteral("burst_%1.jpg").arg(n % 4));
-            if (capture.SaveFrameAsJpeg(path)) {
-                ++saved;
-            } else {
-                std::this_thread::yield();  // no frame yet: let the window build
+            const bool done = capture.SaveFrameAsJpeg(path);
+            saved += done ? 1 : 0;
+            std::unique_lock<std::mutex> guard(lock);
+            const int seen = looks;
+            lookAgain.wait(guard, [&] { return stop || done || looks != seen; });
+            if (stop) {
+                return;
             }
-            ++attempts;
         }
     });
-    constexpr int kRebuilds = 30;
+    auto stopBurst = [&] {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (stop) {
+                return;
+            }
+            stop = true;
+        }
+        lookAgain.notify_one();
+        burst.join();
+    };
+    const auto stopOnFailure = qScopeGuard(stopBurst);
+    constexpr int kRebuilds = 20;
     for (int i = 0; i < kRebuilds; ++i) {
-        const int before = attempts;
-        // Some saves meet each state of the graph.
-        ASSERT_TRUE(WaitFor([&] { return attempts >= before + 2; }));
-        if (i % 10 == 9) {
-            const bool large = (i / 10) % 2 == 0;
+        // A photo of each graph, so that the next rebuild meets a save.
+        const int before = saved;
+        ASSERT_TRUE(WaitFor([&] {
+            look();
+            return saved > before;
+        }));
+        if (i % 5 == 4) {
+            const bool large = (i / 5) % 2 == 0;
             capture.StopVideoPreview();
             ASSERT_TRUE(capture.Initialize(&owner, QStringLiteral("Cam"), &owner, large ? 240 : 120,
                                            large ? 320 : 160));
@@ -251,10 +282,7 @@ TEST_F(PhotoTest, PhotosSavedWhileThePreviewIsRebuilt) {
         }
         ASSERT_TRUE(capture.StartVideoPreview());
     }
-    const int savedBefore = saved;
-    ASSERT_TRUE(WaitFor([&] { return saved > savedBefore; }));
-    stop = true;
-    burst.join();
+    stopBurst();
     capture.StopVideoPreview();
     capture.ReleaseInterfaces();
 
