@@ -73,6 +73,26 @@ MajorType PeerMajor(const Pin& pin) {
     return peer ? peer->Major() : pin.Major();
 }
 
+// Players read plain PCM in an AVI file as 8 or 16 bits a sample; wider
+// samples would need the extensible wave format. The sound is written as 16
+// bits at the rate and channel count its pin offers.
+GstCaps* AviPcmCaps(const Pin& pin) {
+    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
+                                        G_TYPE_STRING, "interleaved", nullptr);
+    AM_MEDIA_TYPE type;
+    if (SUCCEEDED(pin.ConnectionMediaType(type)) && type.formattype == FormatType::WaveFormatEx) {
+        if (type.audio.nSamplesPerSec > 0) {
+            gst_caps_set_simple(caps, "rate", G_TYPE_INT,
+                                static_cast<int>(type.audio.nSamplesPerSec), nullptr);
+        }
+        if (type.audio.nChannels > 0) {
+            gst_caps_set_simple(caps, "channels", G_TYPE_INT,
+                                static_cast<int>(type.audio.nChannels), nullptr);
+        }
+    }
+    return caps;
+}
+
 }  // namespace
 
 // --- shared by the writers --------------------------------------------------
@@ -207,7 +227,14 @@ bool AviMux::Build(GstBin* bin) {
 }
 
 GstPad* AviMux::InputPad(Pin& pin) {
-    return BuildInput(pin, m_mux, "jpegenc", "identity");
+    GstElement* last = nullptr;
+    GstPad* input = BuildInput(pin, m_mux, "jpegenc", "capsfilter", &last);
+    if (last != nullptr && PeerMajor(pin) != MajorType::Video) {
+        GstCaps* caps = AviPcmCaps(pin);
+        g_object_set(last, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+    return input;
 }
 
 GstPad* AviMux::OutputPad(Pin&) {

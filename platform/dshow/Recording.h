@@ -1,9 +1,10 @@
 #pragma once
 // The recording sinks of a capture graph: the AVI multiplexer with its file
-// writer (video as Motion JPEG, sound as PCM) and the Windows Media writer
-// (WMV2 video, WMA2 sound in an ASF file). Each input passes a gate that
-// stream control opens and closes; the graph ends them with end-of-stream so
-// that every file is finished with its index and headers.
+// writer (video as Motion JPEG, sound as 16-bit PCM at its pin's rate and
+// channels) and the Windows Media writer (WMV2 video, WMA2 sound in an ASF
+// file). Each input passes a gate that stream control opens and closes; the
+// graph ends them with end-of-stream so that every file is finished with its
+// index and headers.
 
 #include <atomic>
 

@@ -96,6 +96,10 @@ TEST_F(RecordTest, FormatCodesWriteTheirContainersWithSound) {
         EXPECT_TRUE(Logged("StartCapture", "End of the Start Capture"));
         // The live picture goes on while recording.
         ASSERT_TRUE(WaitFor([&] { return Renderer() && Renderer()->FramesReceived() >= 3; }));
+        AM_MEDIA_TYPE sound;
+        if (capture.m_pAudioSource) {
+            capture.m_pAudioSource->EnumPins().front()->CurrentMediaType(sound);
+        }
         const double span = RecordFor(kRecordSeconds);
         capture.ReleaseInterfaces();
 
@@ -104,6 +108,13 @@ TEST_F(RecordTest, FormatCodesWriteTheirContainersWithSound) {
         EXPECT_EQ(file.container, QString::fromUtf8(c.container));
         EXPECT_EQ(file.video, QString::fromUtf8(c.video));
         EXPECT_EQ(file.audio, QString::fromUtf8(c.audio));
+        if (file.audio == QStringLiteral("audio/x-raw")) {
+            // Plain PCM in AVI is read as 8 or 16 bits: the microphone's
+            // 16-bit samples at its own rate and channels.
+            EXPECT_EQ(file.audioDepth, 16);
+            EXPECT_EQ(file.audioRate, static_cast<int>(sound.audio.nSamplesPerSec));
+            EXPECT_EQ(file.audioChannels, sound.audio.nChannels);
+        }
         EXPECT_NEAR(file.seconds, span, span * 0.1);
         EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
     }

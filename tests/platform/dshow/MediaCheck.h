@@ -17,6 +17,11 @@ struct MediaSummary {
     QString container;  // e.g. "video/x-msvideo", "video/x-ms-asf"
     QString video;      // media type of the first video stream, or empty
     QString audio;      // media type of the first audio stream, or empty
+    // The first audio stream's sample format (bits per sample, 0 when the
+    // stream is compressed), rate and channel count.
+    int audioDepth = 0;
+    int audioRate = 0;
+    int audioChannels = 0;
     double seconds = 0;
     int videoFrames = 0;  // pictures of the first video stream that decode
 };
@@ -114,7 +119,11 @@ inline MediaSummary Discover(const QString& file) {
             summary.video = CapsName(GST_DISCOVERER_STREAM_INFO(video->data));
         }
         if (audio != nullptr) {
-            summary.audio = CapsName(GST_DISCOVERER_STREAM_INFO(audio->data));
+            auto* first = static_cast<GstDiscovererAudioInfo*>(audio->data);
+            summary.audio = CapsName(GST_DISCOVERER_STREAM_INFO(first));
+            summary.audioDepth = static_cast<int>(gst_discoverer_audio_info_get_depth(first));
+            summary.audioRate = static_cast<int>(gst_discoverer_audio_info_get_sample_rate(first));
+            summary.audioChannels = static_cast<int>(gst_discoverer_audio_info_get_channels(first));
         }
         gst_discoverer_stream_info_list_free(video);
         gst_discoverer_stream_info_list_free(audio);
