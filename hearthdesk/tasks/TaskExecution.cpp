@@ -8,39 +8,42 @@ namespace hearthdesk {
 
 namespace {
 
-bool ShellRequest(const CommandSpec& command, shell::HANDLE& process) {
+// Sends the command to the shell; false with errno in error when it cannot
+// start. Callers report that at once, naming the command: otherwise a click
+// would do nothing visible.
+bool ShellRequest(const CommandSpec& command, shell::HANDLE& process, int& error) {
     shell::SHELLEXECUTEINFO info;
     info.lpFile = command.file;
     info.lpParameters = command.parameters;
     info.nShow = command.showMode;
     const bool started = shell::ShellExecuteEx(info);
     process = info.hProcess;
+    error = info.error;
     return started;
 }
 
-// Makes the command's start folder current, when it names one.
-bool EnterStartFolder(const CommandSpec& command, LauncherWindow& launcher) {
-    int error = 0;
-    if (!command.startFolder.isEmpty() && !shell::SetCurrentDirectory(command.startFolder, error)) {
-        launcher.ShowSystemError(error);
-        return false;
-    }
-    return true;
+// Makes the command's start folder current, when it names one; false with
+// errno in error when it cannot.
+bool EnterStartFolder(const CommandSpec& command, int& error) {
+    return command.startFolder.isEmpty() || shell::SetCurrentDirectory(command.startFolder, error);
 }
 
 }  // namespace
 
 void RunTaskCommand(const TaskButtonData& task, QObject* button, WaitRecord& record,
                     LauncherWindow& launcher) {
-    if (!EnterStartFolder(task.command, launcher)) {
+    int error = 0;
+    if (!EnterStartFolder(task.command, error)) {
+        launcher.ShowSystemError(error, task.command.startFolder);
         return;
     }
     if (task.command.file.isEmpty()) {
-        launcher.ShowSystemError(ENOENT);
+        launcher.ShowSystemError(ENOENT, task.label);
         return;
     }
     shell::HANDLE process = shell::kNoProcess;
-    if (!ShellRequest(task.command, process)) {
+    if (!ShellRequest(task.command, process, error)) {
+        launcher.ShowSystemError(error, task.command.file);
         return;
     }
     if (task.disposition == Close || task.disposition == Restart) {
@@ -62,8 +65,11 @@ void OnTaskProcessDone(ui::WPARAM stage, const TaskButtonData& task, QObject* bu
         launcher.ShowLauncher();
         return;
     }
-    if (!EnterStartFolder(task.command2, launcher)) {
+    // The window comes back before an error box, which it owns.
+    int error = 0;
+    if (!EnterStartFolder(task.command2, error)) {
         launcher.ShowLauncher();
+        launcher.ShowSystemError(error, task.command2.startFolder);
         return;
     }
     if (task.command2.file.isEmpty()) {
@@ -75,7 +81,7 @@ void OnTaskProcessDone(ui::WPARAM stage, const TaskButtonData& task, QObject* bu
         return;
     }
     shell::HANDLE process = shell::kNoProcess;
-    const bool started = ShellRequest(task.command2, process);
+    const bool started = ShellRequest(task.command2, process, error);
     if (started && task.disposition == Close) {
         launcher.SendCloseRequest();
         shell::CloseProcessHandle(process);
@@ -90,17 +96,22 @@ void OnTaskProcessDone(ui::WPARAM stage, const TaskButtonData& task, QObject* bu
         }
     }
     launcher.ShowLauncher();
+    if (!started) {
+        launcher.ShowSystemError(error, task.command2.file);
+    }
     shell::CloseProcessHandle(process);
 }
 
 bool RunMenuEntryCommand(const CSystemMenu& entry, QObject* mainWindow, WaitRecord& record,
                          LauncherWindow& launcher) {
     if (entry.command.file.isEmpty()) {
-        launcher.ShowSystemError(ENOENT);
+        launcher.ShowSystemError(ENOENT, entry.label);
         return true;
     }
     shell::HANDLE process = shell::kNoProcess;
-    if (!ShellRequest(entry.command, process)) {
+    int error = 0;
+    if (!ShellRequest(entry.command, process, error)) {
+        launcher.ShowSystemError(error, entry.command.file);
         return false;
     }
     if (entry.disposition == Close) {

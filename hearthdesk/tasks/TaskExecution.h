@@ -20,8 +20,9 @@ public:
     // Closes the launcher now, or once the current message has been handled.
     virtual void SendCloseRequest() = 0;
     virtual void PostCloseRequest() = 0;
-    // An error box with the system's text for an errno value.
-    virtual void ShowSystemError(int errnoValue) = 0;
+    // An error box with the system's text for an errno value, after the
+    // name of what it is about (a command, a folder, a task).
+    virtual void ShowSystemError(int errnoValue, const QString& subject) = 0;
 };
 
 // A click on a task button: runs its first command and starts waiting for it.

@@ -4,9 +4,9 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QIcon>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QShortcut>
 
 #include "hearthdesk/ui/AboutDlg.h"
@@ -262,9 +262,10 @@ void CTrellisDlg::PostCloseRequest() {
         this, [this] { close(); }, Qt::QueuedConnection);
 }
 
-void CTrellisDlg::ShowSystemError(int errnoValue) {
-    ui::MessageBox(this, sys::SystemErrorText(errnoValue), m_config.windowTitle,
-                   ui::MB_OK | ui::MB_ICONERROR);
+void CTrellisDlg::ShowSystemError(int errnoValue, const QString& subject) {
+    const QString text = sys::SystemErrorText(errnoValue);
+    ui::MessageBox(this, subject.isEmpty() ? text : subject + QStringLiteral(": ") + text,
+                   m_config.windowTitle, ui::MB_OK | ui::MB_ICONERROR);
 }
 
 }  // namespace hearthdesk

@@ -52,7 +52,7 @@ public:
     void HideLauncher() override;
     void SendCloseRequest() override;
     void PostCloseRequest() override;
-    void ShowSystemError(int errnoValue) override;
+    void ShowSystemError(int errnoValue, const QString& subject) override;
 
 protected:
     ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;

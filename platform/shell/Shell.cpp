@@ -26,6 +26,42 @@ bool IsRunnableFile(const QByteArray& path) {
            ::access(path.constData(), X_OK) == 0;
 }
 
+// Whether a file holds a program: a compiled one, or a script naming its
+// interpreter.
+bool LooksLikeProgram(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray start = file.read(4);
+    return start == QByteArrayLiteral(
+                        "\x7F"
+                        "ELF") ||
+           start.startsWith("#!");
+}
+
+// A program that the command names but that may not run: found by the same
+// rules as FindExecutable, a regular file without the run bit. Handed to the
+// desktop it would be shown as a document, or nothing would happen at all.
+bool IsProgramWithoutRunBit(const QString& file) {
+    QStringList candidates;
+    if (file.contains(u'/')) {
+        candidates.append(QDir::current().absoluteFilePath(file));
+    } else {
+        for (const QString& folder : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts)) {
+            candidates.append(QDir(folder).absoluteFilePath(file));
+        }
+    }
+    for (const QString& path : candidates) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+            LooksLikeProgram(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // An address such as "https://host/" or "mailto:someone": a scheme of at
 // least two characters (so that nothing like "C:" counts) and a colon.
 bool LooksLikeAddress(const QString& file) {
@@ -150,6 +186,10 @@ bool ShellExecuteEx(SHELLEXECUTEINFO& info) {
     const QString program = FindExecutable(info.lpFile);
     if (!program.isEmpty()) {
         return Spawn(program, SplitShellWords(info.lpParameters), info.hProcess, info.error);
+    }
+    if (IsProgramWithoutRunBit(info.lpFile)) {
+        info.error = EACCES;
+        return false;
     }
     // Not a program: let the desktop open it, when there is something to open.
     if (!LooksLikeAddress(info.lpFile) && !QFileInfo::exists(info.lpFile)) {

@@ -4,7 +4,9 @@
 // started directly with its parameters split into words as a shell would
 // split them: quotes are honoured, nothing is expanded and no shell ever
 // sees the text. Anything else (a document, a folder, an address) is handed
-// to xdg-open. The started child's pid is the process handle.
+// to xdg-open. A program that cannot run (no run bit, a format the system
+// does not run, a missing interpreter) fails at once with its errno. The
+// started child's pid is the process handle.
 
 #include <sys/types.h>
 

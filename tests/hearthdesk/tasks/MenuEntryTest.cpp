@@ -40,7 +40,7 @@ TEST_P(MenuEntryTest, WindowFollowsTheDisposition) {
     EXPECT_TRUE(m_dialogs.empty());
 
     window.OnCommand(kFirstMenuEntryCommand);
-    EXPECT_EQ(ErrorTexts(), QStringList{FileNotFoundText()});
+    EXPECT_EQ(ErrorTexts(), QStringList{"Empty: " + FileNotFoundText()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MenuEntryTest,

@@ -76,9 +76,86 @@ TEST_F(TaskFixture, EmptyCommandShowsFileNotFound) {
         "<Tab1><Label>T</Label><Task1><Label>Nothing</Label><Disposition>Restart</Disposition>"
         "</Task1></Tab1>");
     Task(0)->click();
-    EXPECT_EQ(ErrorTexts(), QStringList{FileNotFoundText()});
+    // With no command to name, the task is named by its label.
+    EXPECT_EQ(ErrorTexts(), QStringList{"Nothing: " + FileNotFoundText()});
     EXPECT_TRUE(window.isVisible());
 }
+
+// Programs that cannot start, each in the place of the first command, of the
+// second command, or of a window-menu entry.
+struct CannotStartCase {
+    const char* name;
+    const char* content;  // nullptr: no such file
+    bool runBit;
+    int error;
+};
+
+class CannotStartTest : public TaskFixture, public ::testing::WithParamInterface<CannotStartCase> {
+protected:
+    // The program of this case, and the text its error box must show.
+    QString Program() {
+        const CannotStartCase& c = GetParam();
+        const QString path = Path(QStringLiteral("program %1").arg(c.name));
+        if (c.content != nullptr) {
+            WriteFile(QStringLiteral("program %1").arg(c.name), c.content, c.runBit);
+        }
+        return path;
+    }
+    QString ExpectedText(const QString& program) const {
+        return program + ": " + QString::fromLocal8Bit(strerror(GetParam().error));
+    }
+};
+
+TEST_P(CannotStartTest, FirstCommandSaysWhichAndWhyAndTheWindowStays) {
+    const QString program = Program();
+    CTrellisDlg& window = Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label>"
+                                              "<Command>%1</Command><Disposition>Restart"
+                                              "</Disposition></Task1></Tab1>")
+                                   .arg(program.toHtmlEscaped()));
+    Task(0)->click();
+    EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Result(), 0);
+}
+
+TEST_P(CannotStartTest, SecondCommandSaysWhichAndWhyAndTheWindowComesBack) {
+    const QString program = Program();
+    CTrellisDlg& window =
+        Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label><Command>%1</Command>"
+                            "<Parameters>one</Parameters><Command2>%2</Command2>"
+                            "<Disposition>Close</Disposition></Task1></Tab1>")
+                 .arg(m_step, program.toHtmlEscaped()));
+    Task(0)->click();
+    ASSERT_TRUE(WaitStarted("one"));
+    EXPECT_FALSE(window.isVisible());
+    Release("one");
+    // Nothing runs on, so the launcher stays to show what went wrong.
+    ASSERT_TRUE(WaitUntil([&] { return !m_dialogs.empty(); }));
+    EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Result(), 0);
+}
+
+TEST_P(CannotStartTest, MenuEntrySaysWhichAndWhy) {
+    const QString program = Program();
+    CTrellisDlg& window =
+        Open(QStringLiteral("<Tab1><Label>T</Label></Tab1><SystemMenu1><Label>Run</Label>"
+                            "<Command>%1</Command><Disposition>Restart</Disposition>"
+                            "</SystemMenu1>")
+                 .arg(program.toHtmlEscaped()));
+    window.OnCommand(kFirstMenuEntryCommand);
+    EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Result(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CannotStartTest,
+    ::testing::Values(CannotStartCase{"missing", nullptr, false, ENOENT},
+                      CannotStartCase{"without_run_bit", "#!/bin/sh\ntrue\n", false, EACCES},
+                      CannotStartCase{"wrong_format", "\x01\x02 no program\n", true, ENOEXEC},
+                      CannotStartCase{"missing_interpreter", "#!/no/such/shell\n", true, ENOENT}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TaskFixture, MissingStartFolderShowsPathNotFoundAndStartsNothing) {
     const QString folder = QDir::currentPath();
@@ -89,7 +166,7 @@ TEST_F(TaskFixture, MissingStartFolderShowsPathNotFoundAndStartsNothing) {
                             "</Task1></Tab1>")
                  .arg(m_step, Path("missing")));
     Task(0)->click();
-    EXPECT_EQ(ErrorTexts(), QStringList{FileNotFoundText()});
+    EXPECT_EQ(ErrorTexts(), QStringList{Path("missing") + ": " + FileNotFoundText()});
     // A started command would have hidden the window.
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(QDir::currentPath(), folder);

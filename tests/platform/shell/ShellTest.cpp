@@ -2,6 +2,7 @@
 // the tests see exactly what a started program gets.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -122,14 +123,37 @@ TEST_F(ShellExecuteTest, NothingToOpenFailsWithFileNotFound) {
     }
 }
 
-TEST_F(ShellExecuteTest, AFileWithoutItsRunBitIsNotStartedAsAProgram) {
-    const QString document = m_dir.filePath("notes.sh");
-    QFile file(document);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\ntouch \"$0.ran\"\n");
-    file.close();
-    // It goes to the desktop's opener instead, which shows documents.
-    EXPECT_TRUE(shell::FindExecutable(document).isEmpty());
+TEST_F(ShellExecuteTest, AProgramThatCannotRunFailsAtOnceWithTheReason) {
+    QFile elf(QStringLiteral("/bin/true"));
+    ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
+    const QByteArray program = elf.readAll();
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool runBit;
+        int error;
+    } cases[] = {
+        // A script or a program without its run bit is not handed to the
+        // desktop as a document: it is a program that may not run.
+        {"script without run bit", "#!/bin/sh\ntouch \"$0.ran\"\n", false, EACCES},
+        {"program without run bit", program, false, EACCES},
+        {"run bit on something else", "\x01\x02 neither a program nor a script\n", true, ENOEXEC},
+        {"missing interpreter", "#!/no/such/interpreter\ntouch \"$0.ran\"\n", true, ENOENT},
+    };
+    for (const auto& c : cases) {
+        const QString path = m_dir.filePath(QString::fromUtf8(c.name).replace(' ', '_'));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner |
+                            (c.runBit ? QFile::ExeOwner : QFile::Permissions()));
+        EXPECT_EQ(shell::FindExecutable(path).isEmpty(), !c.runBit) << c.name;
+        int error = 0;
+        EXPECT_FALSE(Run(path, {}, &error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name << ": " << strerror(error);
+        EXPECT_FALSE(QFile::exists(path + ".ran")) << c.name;
+    }
     EXPECT_EQ(shell::FindExecutable(m_script), m_script);
 }
 
