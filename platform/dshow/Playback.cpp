@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/dshow/Sound.h"
+
 namespace dshow {
 
 namespace {
@@ -15,28 +17,6 @@ constexpr GstClockTime kDiscoverTimeout = 10 * GST_SECOND;
 
 QByteArray FileUri(const QString& file) {
     return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
-}
-
-// The first sound output that opens here, found once per process; else none.
-const char* SoundOutputFactory() {
-    static const char* const factory = []() -> const char* {
-        for (const char* candidate : {"pulsesink", "alsasink"}) {
-            GstElement* sink = gst_element_factory_make(candidate, nullptr);
-            if (sink == nullptr) {
-                continue;
-            }
-            gst_object_ref_sink(sink);
-            const bool opens =
-                gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-            gst_element_set_state(sink, GST_STATE_NULL);
-            gst_object_unref(sink);
-            if (opens) {
-                return candidate;
-            }
-        }
-        return nullptr;
-    }();
-    return factory;
 }
 
 }  // namespace
@@ -137,10 +117,9 @@ bool AudioRenderer::Build(GstBin* bin) {
     GstElement* resample = AddElement(bin, "audioresample");
     // Without a sound output the sound is still paced, silently, so that the
     // picture keeps its time.
-    const char* factory = SoundOutputFactory();
-    GstElement* output = AddElement(bin, factory ? factory : "fakesink");
-    if (output != nullptr && factory == nullptr) {
-        g_object_set(output, "sync", TRUE, nullptr);
+    GstElement* output = MakeSoundOutput();
+    if (output != nullptr && !gst_bin_add(bin, output)) {
+        output = nullptr;
     }
     m_input = queue;
     return LinkChain({queue, convert, resample, output});
