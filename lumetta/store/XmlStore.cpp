@@ -1,6 +1,7 @@
 #include "lumetta/store/XmlStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 #include <sstream>
 
@@ -111,6 +112,12 @@ bool CXmlStore::Load(const QString& fileName) {
         return false;
     }
     path = fileName;
+    // The parser sizes its buffer by seeking to the end, which gives a folder
+    // or a device a nonsensical length: only plain files are documents.
+    if (!QFileInfo(fileName).isFile()) {
+        lastResult = static_cast<int>(pugi::status_io_error);
+        return false;
+    }
     const pugi::xml_parse_result result =
         document->load_file(QFile::encodeName(fileName).constData(), kParseOptions);
     lastResult = static_cast<int>(result.status);
