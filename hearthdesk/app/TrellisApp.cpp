@@ -44,6 +44,11 @@ bool CTrellisApp::InitInstance(const QStringList& arguments) {
         ActivateRunningLauncher()) {
         return false;
     }
+    // Listening starts right after the name is taken, before the slow part
+    // (the configuration and the window): a second start in that time finds
+    // the socket and waits for the answer instead of opening a second window.
+    // The probes are served once the window runs.
+    ListenForProbes();
 
     m_config = std::make_unique<ConfigDocument>();
     if (!m_config->LoadConfiguration(ConfigFile())) {
@@ -55,7 +60,6 @@ bool CTrellisApp::InitInstance(const QStringList& arguments) {
     }
 
     m_pMainWnd = std::make_unique<CTrellisDlg>(*m_config);
-    ListenForProbes();
     return true;
 }
 
@@ -70,11 +74,18 @@ bool CTrellisApp::ActivateRunningLauncher() {
 }
 
 void CTrellisApp::ListenForProbes() {
-    CTrellisDlg* window = m_pMainWnd.get();
-    auto answer = [window](ui::UINT message) { return ui::SendMessage(window, message); };
+    // Without a window (an error box about the configuration is up) this is
+    // no launcher to hand over to.
+    auto answer = [this](ui::UINT message) -> ui::LRESULT {
+        return m_pMainWnd ? ui::SendMessage(m_pMainWnd.get(), message) : 0;
+    };
     // Restore a minimised window, show a hidden one (hidden while a task
     // runs), and bring it to the front.
-    auto comeForward = [window] {
+    auto comeForward = [this] {
+        CTrellisDlg* window = m_pMainWnd.get();
+        if (window == nullptr) {
+            return;
+        }
         if (window->isMinimized()) {
             window->showNormal();
         } else {

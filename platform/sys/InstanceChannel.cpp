@@ -1,7 +1,9 @@
 #include "platform/sys/InstanceChannel.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 namespace sys {
 
@@ -11,6 +13,8 @@ const QByteArray kShowRequest = QByteArrayLiteral("SHOW");
 const QByteArray kShownAnswer = QByteArrayLiteral("OK");
 // A request is one short line; anything longer is not ours.
 constexpr qint64 kLongestLine = 1024;
+// Pause between attempts to reach a holder that does not listen yet.
+constexpr qint64 kRetryMs = 5;
 
 }  // namespace
 
@@ -63,11 +67,21 @@ RunningInstance::~RunningInstance() {
 }
 
 bool RunningInstance::Probe(const QString& path, const QString& messageName, int timeoutMs) {
-    delete m_socket;
-    m_socket = new QLocalSocket;
-    m_socket->connectToServer(path);
-    if (!m_socket->waitForConnected(timeoutMs)) {
-        return false;
+    // The holder of the name listens a moment after it took the name, so a
+    // socket that is missing or refuses is tried again until the wait is over.
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        delete m_socket;
+        m_socket = new QLocalSocket;
+        m_socket->connectToServer(path);
+        if (m_socket->waitForConnected(static_cast<int>(deadline.remainingTime()))) {
+            break;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(
+            static_cast<unsigned long>(qMin<qint64>(kRetryMs, deadline.remainingTime())));
     }
     const QByteArray name = messageName.toUtf8();
     QByteArray answer;

@@ -42,7 +42,9 @@ private:
     ActivateHandler m_activate;
 };
 
-// The starting program's side. Blocks for at most timeoutMs per step.
+// The starting program's side. Blocks for at most timeoutMs per step:
+// reaching the listener (tried again and again while nobody listens yet, as
+// just after the holder took the name), and each answer.
 class RunningInstance {
 public:
     ~RunningInstance();

@@ -77,12 +77,13 @@ protected:
         return path;
     }
 
-    QProcess* Start(const QStringList& arguments) {
+    // probeTimeoutMs: how long a second start waits for the running launcher.
+    QProcess* Start(const QStringList& arguments, int probeTimeoutMs = kWaitMs) {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", m_runtime);
         environment.insert("QT_QPA_PLATFORM", "offscreen");
-        environment.insert("HEARTHDESK_PROBE_TIMEOUT_MS", QString::number(kWaitMs));
+        environment.insert("HEARTHDESK_PROBE_TIMEOUT_MS", QString::number(probeTimeoutMs));
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(m_program, arguments);
@@ -95,9 +96,9 @@ protected:
         return sys::NamedMutex::ChannelPath(InstanceMutexName(configFile, sys::GetUserName()));
     }
 
-    // Whether a launcher for configFile answers the probe right now.
-    static bool Answers(const QString& configFile) {
-        return sys::RunningInstance().Probe(ChannelOf(configFile), kAreYouMeMessage, kWaitMs);
+    // Whether a launcher for configFile answers the probe within timeoutMs.
+    static bool Answers(const QString& configFile, int timeoutMs = kWaitMs) {
+        return sys::RunningInstance().Probe(ChannelOf(configFile), kAreYouMeMessage, timeoutMs);
     }
 
     // Waits until the launcher for configFile answers the probe; false when

@@ -1,5 +1,10 @@
 // One launcher per user and configuration file, with real launcher processes.
 
+#include <sys/stat.h>
+
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+
 #include "LauncherFixture.h"
 
 namespace hearthdesk::test {
@@ -26,6 +31,43 @@ TEST_F(SingleInstance, ASecondStartForTheSameFileEnds) {
     }
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_TRUE(Answers("Hearthdesk.xml"));
+}
+
+TEST_F(SingleInstance, ASecondStartWhileTheFirstStillLoadsEnds) {
+    // The first launcher's configuration is a pipe, so it holds the name but
+    // cannot finish starting until the test writes into the pipe.
+    const QString slow = m_programFolder + "/Slow.xml";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+    QProcess* first = Start({"/c=Slow.xml"});
+    const QString name = InstanceMutexName("Slow.xml", sys::GetUserName());
+    QDeadlineTimer bound(kWaitMs);
+    while (!sys::NamedMutex(name).AlreadyExisted() && !bound.hasExpired() &&
+           first->state() == QProcess::Running) {
+        first->waitForFinished(10);
+    }
+    ASSERT_EQ(first->state(), QProcess::Running);
+    // It listens already, so a second start can reach it while it loads.
+    bool listening = false;
+    while (!listening && !bound.hasExpired() && first->state() == QProcess::Running) {
+        QLocalSocket socket;
+        socket.connectToServer(ChannelOf("Slow.xml"));
+        listening = socket.waitForConnected(kWaitMs);
+        if (!listening) {
+            first->waitForFinished(10);
+        }
+    }
+    ASSERT_TRUE(listening);
+
+    QProcess* second = Start({"/c=Slow.xml"});
+    QFile pipe(slow);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+    pipe.write(
+        "<HearthdeskConfiguration><Main><Label>Slow</Label></Main>"
+        "</HearthdeskConfiguration>");
+    pipe.close();
+    EXPECT_EQ(WaitEnded(second), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(Answers("Slow.xml"));
 }
 
 TEST_F(SingleInstance, DifferentNamesRunSideBySide) {
@@ -57,7 +99,7 @@ TEST_F(SingleInstance, AKilledLauncherDoesNotStopTheNextStart) {
     ::kill(static_cast<pid_t>(killed->processId()), SIGKILL);
     EXPECT_EQ(WaitEnded(killed), -1);
     // Its socket is still in the runtime folder, answering nobody.
-    EXPECT_FALSE(Answers("A.xml"));
+    EXPECT_FALSE(Answers("A.xml", 300));
 
     QProcess* next = Start({"/c=A.xml"});
     EXPECT_TRUE(WaitAnswering("A.xml", next));
@@ -67,7 +109,8 @@ TEST_F(SingleInstance, AHolderThatDoesNotAnswerIsStartedBeside) {
     // This test holds the name itself but has no window to answer with.
     sys::NamedMutex silent(InstanceMutexName("B.xml", sys::GetUserName()));
     ASSERT_TRUE(silent.IsValid());
-    QProcess* launcher = Start({"/c=B.xml"});
+    // The start waits for an answer as long as it may, then starts beside.
+    QProcess* launcher = Start({"/c=B.xml"}, 500);
     EXPECT_TRUE(WaitAnswering("B.xml", launcher));
 }
 

@@ -85,15 +85,25 @@ TEST_F(InstanceChannelTest, AnsweredProbeThenActivation) {
 }
 
 TEST_F(InstanceChannelTest, NobodyListening) {
-    // Neither a missing socket nor a file left behind answers.
-    EXPECT_FALSE(RunningInstance().Probe(m_path, kProbe, 30000));
+    // Neither a missing socket nor a file left behind answers, however often
+    // the probe tries within its wait.
+    EXPECT_FALSE(RunningInstance().Probe(m_path, kProbe, 300));
     QFile stale(m_path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
-    EXPECT_FALSE(RunningInstance().Probe(m_path, kProbe, 30000));
+    EXPECT_FALSE(RunningInstance().Probe(m_path, kProbe, 300));
     // A new listener takes the place of what was left behind.
     InstanceListener listener([](ui::UINT message) { return ui::LRESULT(message); }, [] {});
     EXPECT_TRUE(listener.Listen(m_path));
+}
+
+TEST_F(InstanceChannelTest, AProbeWaitsForAListenerThatComesLate) {
+    // A program that has just taken the name may not listen yet when a second
+    // start probes; the probe keeps trying for its whole wait.
+    InstanceListener listener([](ui::UINT message) { return ui::LRESULT(message); }, [] {});
+    QTimer::singleShot(200, [&] { listener.Listen(m_path); });
+    EXPECT_TRUE(
+        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, 60000); }));
 }
 
 TEST_F(InstanceChannelTest, ALongLineIsDroppedAndTheNextCallerServed) {
