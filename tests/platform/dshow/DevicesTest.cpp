@@ -212,13 +212,13 @@ TEST_F(DevicesTest, NewWindowWhereADestroyedOneLivedIsRegisteredAfresh) {
     destroyed->~DeviceWindow();
     auto* window = new (storage) DeviceWindow;
     HDEVNOTIFY fresh = RegisterDeviceNotification(window, DeviceCategory::VideoInput);
-    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, nullptr);
     EXPECT_NE(fresh, old);
 
     AddVirtualDevice(Camera("Cam", "usb#1", {{160, 120}}));
     EXPECT_TRUE(WaitFor([&] { return window->received.size() == 1; }));
     EXPECT_TRUE(UnregisterDeviceNotification(fresh));
-    window->~DeviceWindow();
+    window->~DeviceWindow();  // the storage goes with this function
 }
 
 }  // namespace
