@@ -4,7 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMutex>
-#include <QThread>
+
+#include "platform/ui/ThreadCall.h"
 
 namespace ui {
 
@@ -16,17 +17,16 @@ DialogResponder& Responder() {
     return responder;
 }
 
-// Runs `ask` on the user-interface thread and returns its answer to the
-// calling thread, which waits meanwhile.
+// Dialogs are widgets, and widgets live on the user-interface thread (the
+// application's): a worker's question is asked there while the worker waits.
 template <typename Ask>
 auto OnUiThread(Ask ask) -> decltype(ask()) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || app->thread() == QThread::currentThread()) {
+    if (app == nullptr) {
         return ask();
     }
     decltype(ask()) answer{};
-    QMetaObject::invokeMethod(
-        app, [&answer, &ask] { answer = ask(); }, Qt::BlockingQueuedConnection);
+    CallOnThreadOf(app, [&answer, &ask] { answer = ask(); });
     return answer;
 }
 

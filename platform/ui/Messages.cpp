@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
-#include <QThread>
+
+#include "platform/ui/ThreadCall.h"
 
 namespace ui {
 
@@ -29,22 +30,15 @@ LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam)
     if (target == nullptr) {
         return 0;
     }
-    auto deliver = [target, message, wParam, lParam] {
+    // A window is only ever touched on its own thread: from any other the
+    // call goes there, and this thread waits for it. A target destroyed
+    // before the call ran leaves 0.
+    LRESULT result = 0;
+    CallOnThreadOf(target, [&] {
         MessageEvent event(message, wParam, lParam);
         QCoreApplication::sendEvent(target, &event);
-        return event.result;
-    };
-    if (target->thread() == QThread::currentThread()) {
-        return deliver();
-    }
-    // A window is only ever touched on its own thread, so the call goes there
-    // and this thread waits for it. The call is a posted event: nested event
-    // loops (a modal window, a message box) deliver it too, and when the
-    // target is destroyed first Qt drops the event and releases the wait
-    // without running it, leaving 0.
-    LRESULT result = 0;
-    QMetaObject::invokeMethod(
-        target, [&result, deliver] { result = deliver(); }, Qt::BlockingQueuedConnection);
+        result = event.result;
+    });
     return result;
 }
 
