@@ -1,6 +1,9 @@
 #include "hearthdesk/ui/GenericDialog.h"
 
+#include <algorithm>
+
 #include "hearthdesk/ui/TabControlDialog.h"
+#include "hearthdesk/ui/TaskButton.h"
 
 namespace hearthdesk {
 
@@ -9,8 +12,27 @@ GenericDialog::GenericDialog(CTabControlDialog* owner, bool useToolTip)
     setAttribute(Qt::WA_AlwaysShowToolTips, useToolTip);
 }
 
-bool GenericDialog::IsLastTask(const TaskButton* task) const {
-    return !m_tasks.empty() && m_tasks.back() == task;
+std::vector<TaskButton*> GenericDialog::ReachableTasks() const {
+    std::vector<TaskButton*> reachable;
+    for (TaskButton* task : m_tasks) {
+        // isHidden, not isVisible: the pages of other tabs are hidden too.
+        if (!task->isHidden() && task->isEnabled()) {
+            reachable.push_back(task);
+        }
+    }
+    return reachable;
+}
+
+TaskButton* GenericDialog::NeighbourTask(const TaskButton* task, bool forward) const {
+    const std::vector<TaskButton*> reachable = ReachableTasks();
+    const auto at = std::find(reachable.begin(), reachable.end(), task);
+    if (at == reachable.end()) {
+        return nullptr;
+    }
+    if (forward) {
+        return at + 1 == reachable.end() ? nullptr : *(at + 1);
+    }
+    return at == reachable.begin() ? nullptr : *(at - 1);
 }
 
 void GenericDialog::FocusSelectedTab() {

@@ -16,7 +16,10 @@ public:
 
     void AddTask(TaskButton* task) { m_tasks.push_back(task); }
     const std::vector<TaskButton*>& Tasks() const { return m_tasks; }
-    bool IsLastTask(const TaskButton* task) const;
+    // The tasks that can take the keyboard focus: neither hidden nor disabled.
+    std::vector<TaskButton*> ReachableTasks() const;
+    // The reachable task after (or before) task; none at either end.
+    TaskButton* NeighbourTask(const TaskButton* task, bool forward) const;
     void FocusSelectedTab();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <limits>
 
 namespace hearthdesk {
 
@@ -10,10 +11,19 @@ QSize MeasureWithFontMetrics(const QFont& font, const QString& text) {
     return {metrics.horizontalAdvance(text), metrics.height()};
 }
 
-LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const LauncherFonts& fonts,
-                                   QSize tabSelected,
-                                   const std::vector<std::vector<QSize>>& iconSizes,
-                                   const TextMeasure& measure) {
+namespace {
+
+constexpr int kNoCap = std::numeric_limits<int>::max();
+
+// The metrics with tab labels counted at most tabCap and task labels at most
+// taskCap pixels wide.
+LayoutMetrics Compute(const std::vector<TAB_INFO>& tabs, const LauncherFonts& fonts,
+                      QSize tabSelected, const std::vector<std::vector<QSize>>& iconSizes,
+                      const TextMeasure& plainMeasure, int tabCap, int taskCap) {
+    auto measure = [&](const QFont& font, const QString& text, int cap) {
+        const QSize size = plainMeasure(font, text);
+        return QSize(std::min(size.width(), cap), size.height());
+    };
     LayoutMetrics m;
     int pageHeight = 0;
     int mostTasks = 0;
@@ -24,7 +34,7 @@ LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const Laun
         if (n == 4) {
             m.columns = 4;
         }
-        const QSize label = measure(fonts.tab, tab.label);
+        const QSize label = measure(fonts.tab, tab.label, tabCap);
         if (label.width() > m.tabWidth) {
             m.tabWidth = std::max(label.width(), tabSelected.width());
         }
@@ -33,7 +43,7 @@ LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const Laun
         }
         const int lines = tab.useToolTip ? 2 : 10;
         for (int k = 0; k < n; ++k) {
-            const QSize text = measure(fonts.taskLabel, tab.tasks[k].label);
+            const QSize text = measure(fonts.taskLabel, tab.tasks[k].label, taskCap);
             m.taskWidth = std::max(m.taskWidth, text.width());
             if (text.height() > m.taskHeight) {
                 m.taskHeight = tab.useToolTip ? text.height() : text.height() * 10;
@@ -48,7 +58,7 @@ LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const Laun
         }
         pageHeight = std::max(pageHeight, n > 4 ? m.taskHeight * 2 : m.taskHeight);
         for (const TaskButtonData& task : tab.tasks) {
-            const QSize text = measure(fonts.taskLabel2, task.label);
+            const QSize text = measure(fonts.taskLabel2, task.label, taskCap);
             m.taskWidth = std::max(m.taskWidth, text.width());
             m.taskHeight = std::max(m.taskHeight, text.height());
         }
@@ -61,6 +71,38 @@ LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const Laun
     m.footerHeight = 30;
     const int tabCount = static_cast<int>(tabs.size());
     m.width = std::max({(m.taskWidth + 10) * m.columns + 20, (m.tabWidth + 5) * tabCount - 5, 200});
+    return m;
+}
+
+}  // namespace
+
+LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const LauncherFonts& fonts,
+                                   QSize tabSelected,
+                                   const std::vector<std::vector<QSize>>& iconSizes,
+                                   const TextMeasure& measure, QSize available) {
+    LayoutMetrics m = Compute(tabs, fonts, tabSelected, iconSizes, measure, kNoCap, kNoCap);
+    if (!available.isValid()) {
+        return m;
+    }
+    if (m.width > available.width()) {
+        // The widths the content formula allows, less the padding it adds.
+        int mostTasks = 0;
+        for (const TAB_INFO& tab : tabs) {
+            mostTasks = std::max(mostTasks, static_cast<int>(tab.tasks.size()));
+        }
+        const int tabCount = std::max(1, static_cast<int>(tabs.size()));
+        const int taskCap = (available.width() - 20) / m.columns - 10 - 10 * mostTasks;
+        // The first tab starts 2 pixels in, so the last one ends 2 beyond W.
+        const int tabCap = (available.width() + 5 - 2) / tabCount - 5 - 10;
+        m = Compute(tabs, fonts, tabSelected, iconSizes, measure, std::max(0, tabCap),
+                    std::max(0, taskCap));
+        // Pictures wider than their share are cut by their buttons.
+        m.width = std::min(m.width, available.width());
+    }
+    const int spare = available.height() - (m.pageHeight + m.tabHeight + m.footerHeight);
+    if (spare < 0) {
+        m.pageHeight = std::max(0, m.pageHeight + spare);
+    }
     return m;
 }
 

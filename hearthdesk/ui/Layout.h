@@ -30,11 +30,15 @@ using TextMeasure = std::function<QSize(const QFont& font, const QString& text)>
 QSize MeasureWithFontMetrics(const QFont& font, const QString& text);
 
 // iconSizes[t][k] is the size of task k's icon on tab t (empty when absent);
-// tabSelected is the size of the "TabSelected" picture.
+// tabSelected is the size of the "TabSelected" picture. With an available
+// client size (the screen's free area less the title band), a window that
+// would not fit is made to: labels count only as wide as fits (the buttons
+// draw them cut with an ellipsis), and the page gives up height so that the
+// tabs and the footer stay on the screen.
 LayoutMetrics ComputeLayoutMetrics(const std::vector<TAB_INFO>& tabs, const LauncherFonts& fonts,
                                    QSize tabSelected,
                                    const std::vector<std::vector<QSize>>& iconSizes,
-                                   const TextMeasure& measure);
+                                   const TextMeasure& measure, QSize available = {});
 
 // Places in the parent's client coordinates.
 QRect TabButtonRect(const LayoutMetrics& metrics, int index);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "hearthdesk/ui/TabControlDialog.h"
+#include "hearthdesk/ui/TextFit.h"
 #include "platform/ui/Controls.h"
 
 namespace hearthdesk {
@@ -21,6 +22,15 @@ void DrawCentredLabel(QPainter& painter, int width, int y, const QString& text) 
     const QFontMetrics metrics(painter.font());
     const int x = static_cast<int>(width * 0.5) - metrics.horizontalAdvance(text) / 2;
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
+}
+
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 1, Qt::DotLine));
+    painter.drawRect(rect.adjusted(2, 2, -3, -3));
+    painter.restore();
 }
 
 CTabButton::CTabButton(CTabControlDialog* owner, int index, const QString& label,
@@ -63,7 +73,7 @@ void CTabButton::RenderStatePictures(const QImage& background, const QImage& tab
         }
         DrawCentred(painter, width, 0, state == Plain ? m_iconUp : m_iconDown);
         painter.setPen(state == Plain ? m_textColor : m_selectedTextColor);
-        DrawCentredLabel(painter, width, labelTop, text());
+        DrawCentredLabel(painter, width, labelTop, ElidedLine(font, text(), width));
     }
 }
 
@@ -81,6 +91,9 @@ CTabButton::State CTabButton::CurrentState() const {
 void CTabButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_pictures[CurrentState()]);
+    if (hasFocus()) {
+        DrawFocusMark(painter, rect(), CurrentState() == Plain ? m_textColor : m_selectedTextColor);
+    }
 }
 
 void CTabButton::mouseMoveEvent(QMouseEvent* event) {

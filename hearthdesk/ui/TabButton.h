@@ -59,5 +59,8 @@ private:
 void DrawCentred(QPainter& painter, int width, int y, const QImage& picture, int centreWidth = -1);
 // Draws text with its top at y, centred on x = width / 2.
 void DrawCentredLabel(QPainter& painter, int width, int y, const QString& text);
+// The mark of the button that has the keyboard focus: a dotted frame inside
+// its edges.
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color);
 
 }  // namespace hearthdesk

@@ -40,7 +40,8 @@ void CTabControlDialog::FocusTask(bool first) {
     if (m_pages.empty()) {
         return;
     }
-    const std::vector<TaskButton*>& tasks = m_pages[m_nSelected]->Tasks();
+    // Hidden and disabled tasks cannot take the focus.
+    const std::vector<TaskButton*> tasks = m_pages[m_nSelected]->ReachableTasks();
     if (!tasks.empty()) {
         (first ? tasks.front() : tasks.back())->setFocus(Qt::TabFocusReason);
     }

@@ -28,7 +28,8 @@ public:
 
     // Focus moves of the tab keys.
     void FocusSelectedTab();
-    // The first (or last) task of the selected page; nothing on an empty page.
+    // The first (or last) task of the selected page that can take the focus;
+    // nothing when there is none.
     void FocusTask(bool first);
 
     void SetBackBuffer(QImage backBuffer) { m_backBuffer = std::move(backBuffer); }

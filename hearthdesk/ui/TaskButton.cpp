@@ -7,6 +7,7 @@
 
 #include "hearthdesk/ui/GenericDialog.h"
 #include "hearthdesk/ui/TabButton.h"
+#include "hearthdesk/ui/TextFit.h"
 #include "platform/ui/Controls.h"
 
 namespace hearthdesk {
@@ -72,13 +73,25 @@ void TaskButton::RenderStatePictures(const QImage& background, const QImage& tas
     }
     const int w = width();
     const int h = height();
+    // A disabled task shows its picture in grey and its texts faint.
+    QImage greyIcon = m_icon.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < greyIcon.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(greyIcon.scanLine(y));
+        for (int x = 0; x < greyIcon.width(); ++x) {
+            const int grey = qGray(row[x]);
+            row[x] = qRgba(grey, grey, grey, qAlpha(row[x]));
+        }
+    }
     for (int state = 0; state < kStateCount; ++state) {
         QImage& picture = m_pictures[state];
         picture = background.copy();
         QPainter painter(&picture);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                                QPainter::SmoothPixmapTransform);
-        painter.drawImage(w / 2 - m_icon.width() / 2, 10, m_icon);
+        if (state == Disabled) {
+            painter.setOpacity(0.45);
+        }
+        painter.drawImage(w / 2 - m_icon.width() / 2, 10, state == Disabled ? greyIcon : m_icon);
         if (state == Hover && !taskMouseOver.isNull()) {
             painter.drawImage(QRect(0, 0, w, h), taskMouseOver);
         }
@@ -87,23 +100,36 @@ void TaskButton::RenderStatePictures(const QImage& background, const QImage& tas
         if (m_pLabelFont != nullptr) {
             painter.setFont(*m_pLabelFont);
         }
-        DrawCentredLabel(painter, w, m_icon.height() + 15, m_data.label);
+        // Labels longer than the button are cut rather than drawn past it.
+        DrawCentredLabel(painter, w, m_icon.height() + 15,
+                         ElidedLine(painter.font(), m_data.label, w));
         if (!m_bUseToolTip) {
             if (m_pDescriptionFont != nullptr) {
                 painter.setFont(*m_pDescriptionFont);
             }
-            painter.drawText(QRect(0, m_icon.height() + 35, w - 10, h),
-                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                             m_data.description);
+            // Only the lines that fit on the button show; the last one says
+            // when there is more.
+            const int top = m_icon.height() + 35;
+            DrawDescription(painter, QRect(0, top, w - 10, h - top), m_data.description);
         }
     }
 }
 
+TaskButton::State TaskButton::CurrentState() const {
+    if (!isEnabled()) {
+        return Disabled;
+    }
+    return m_bHover ? Hover : Plain;
+}
+
 void TaskButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
     const QImage& picture = m_pictures[CurrentState()];
     if (!picture.isNull()) {
-        QPainter painter(this);
         painter.drawImage(0, 0, picture);
+    }
+    if (hasFocus()) {
+        DrawFocusMark(painter, rect(), m_labelColor);
     }
 }
 
@@ -132,17 +158,40 @@ bool TaskButton::event(QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyPress) {
-        // From the last task, Tab, Down and Right lead back to the tabs.
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool forward =
-            (key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier)) ||
-            key->key() == Qt::Key_Down || key->key() == Qt::Key_Right;
-        if (forward && m_page->IsLastTask(this)) {
-            m_page->FocusSelectedTab();
+        if (HandleKey(key->key(), key->modifiers())) {
             return true;
         }
     }
     return QAbstractButton::event(event);
+}
+
+bool TaskButton::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
+    bool forward;
+    switch (key) {
+        case Qt::Key_Tab:
+            forward = !modifiers.testFlag(Qt::ShiftModifier);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            forward = true;
+            break;
+        case Qt::Key_Backtab:
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            forward = false;
+            break;
+        default:
+            return false;
+    }
+    // The window's own navigation would also reach hidden pages' neighbours:
+    // the buttons of other tabs, where Enter would switch tabs.
+    if (TaskButton* next = m_page->NeighbourTask(this, forward)) {
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    } else {
+        m_page->FocusSelectedTab();
+    }
+    return true;
 }
 
 void TaskButton::OnClicked() {

@@ -22,7 +22,7 @@ QString ToolTipText(const QString& description);
 
 class TaskButton : public QAbstractButton {
 public:
-    enum State { Plain, Hover, kStateCount };
+    enum State { Plain, Hover, Disabled, kStateCount };
 
     TaskButton(GenericDialog* page, int index, TaskButtonData data, QImage icon,
                LauncherWindow& launcher);
@@ -32,12 +32,12 @@ public:
     void SetFonts(const QFont* label, const QFont* label2, const QFont* description);
     void SetColors(const QColor& label, const QColor& highlight);
     void SetUseToolTip(bool useToolTip);
-    // Renders both looks over background (the window's picture under the
-    // button); a task without an icon draws nothing.
+    // Renders the looks over background (the window's picture under the
+    // button); a task without an icon draws nothing but its focus mark.
     void RenderStatePictures(const QImage& background, const QImage& taskMouseOver);
 
     const QImage& StatePicture(State state) const { return m_pictures[state]; }
-    State CurrentState() const { return m_bHover ? Hover : Plain; }
+    State CurrentState() const;
     bool IsHover() const { return m_bHover; }
 
 protected:
@@ -48,6 +48,9 @@ protected:
 
 private:
     void OnClicked();
+    // Tab and the arrows move among the tasks that can take the focus, and
+    // from either end back to the selected tab.
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
     GenericDialog* m_page;
     TaskButtonData m_data;

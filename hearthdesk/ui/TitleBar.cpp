@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Dpi.h"
 
@@ -36,9 +37,31 @@ QImage CTitleBar::MenuButtonBitmap(bool pressed) {
     return bitmap;
 }
 
+namespace {
+
+// Relative luminance and contrast ratio as readability guidelines define
+// them; below 3:1 a title is hard to read.
+double Luminance(const QColor& color) {
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kReadableContrast = 3.0;
+
+}  // namespace
+
 void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
                       const QString& title, const QFont& titleFont, const QColor& titleColor,
-                      QSize windowSize, bool withMenuButton) {
+                      const QColor& bandColor, QSize windowSize, bool withMenuButton) {
     const QRect band(QPoint(frame.borderX, frame.borderY),
                      QPoint(windowSize.width() + 2 - 1, frame.borderY + frame.caption + 20 - 1));
     const int bandRight = band.right() + 1;  // exclusive, as the hit areas below count
@@ -58,8 +81,18 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
                            QPainter::SmoothPixmapTransform);
 
     const QImage caption = LauncherTheme::LoadPicture(pictures.caption);
+    QColor textColor = titleColor.isValid() ? titleColor : QColor(Qt::white);
     if (!caption.isNull()) {
         painter.drawImage(QRect(0, 0, band.width(), windowSize.height() + 1), caption);
+    } else {
+        // Without its picture the band is the window's plain colour, where
+        // the usual white title cannot be read.
+        m_picture.fill(bandColor);
+        if (Contrast(textColor, bandColor) < kReadableContrast) {
+            textColor = Contrast(Qt::black, bandColor) >= Contrast(Qt::white, bandColor)
+                            ? QColor(Qt::black)
+                            : QColor(Qt::white);
+        }
     }
 
     const QImage close = LauncherTheme::LoadPicture(pictures.closeButton);
@@ -83,15 +116,27 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
     quietRect = QRect(QPoint(minimizeX - frame.captionButtonX, band.top()),
                       QPoint(bandRight + 3 - 1, band.bottom()));
 
-    painter.drawImage(band.left() + 16, band.top() + 8,
-                      LauncherTheme::LoadPicture(pictures.orlaIcon));
+    const QImage icon = LauncherTheme::LoadPicture(pictures.orlaIcon);
+    const QPoint iconPos(band.left() + 16, band.top() + 8);
+    painter.drawImage(iconPos, icon);
 
-    painter.setFont(titleFont);
-    painter.setPen(titleColor.isValid() ? titleColor : QColor(Qt::white));
-    const QFontMetrics metrics(titleFont);
+    // The title stays centred and keeps clear of the picture and the menu
+    // button at the left and of the minimise and close buttons at the right;
+    // a longer one is cut with an ellipsis.
+    constexpr int kGap = 4;
+    int left = icon.isNull() ? band.left() : iconPos.x() + icon.width();
+    if (withMenuButton) {
+        left = std::max(left, m_menuButtonPos.x() + MenuButtonBitmap(false).width());
+    }
+    const int right = minimize.isNull() ? (close.isNull() ? bandRight : closeX) : minimizeX;
     const int centre = band.width() / 2;
-    const int textWidth = metrics.horizontalAdvance(title);
-    painter.drawText(QPoint(centre - textWidth / 2, band.top() + 10 + metrics.ascent()), title);
+    const int room = 2 * std::min(centre - left - kGap, right - kGap - centre);
+    painter.setFont(titleFont);
+    painter.setPen(textColor);
+    const QFontMetrics metrics(titleFont);
+    const QString shown = room > 0 ? metrics.elidedText(title, Qt::ElideRight, room) : QString();
+    const int textWidth = metrics.horizontalAdvance(shown);
+    painter.drawText(QPoint(centre - textWidth / 2, band.top() + 10 + metrics.ascent()), shown);
     if (withMenuButton) {
         painter.drawImage(m_menuButtonPos, MenuButtonBitmap(false));
     }

@@ -43,9 +43,11 @@ enum TitlePart {
 class CTitleBar {
 public:
     // Builds the picture and the hit areas for a window of windowSize.
+    // bandColor is what shows behind the band where no caption picture is
+    // drawn; the title then takes a colour that can be read on it.
     void Build(const FrameMetrics& frame, const ThemePictures& pictures, const QString& title,
-               const QFont& titleFont, const QColor& titleColor, QSize windowSize,
-               bool withMenuButton);
+               const QFont& titleFont, const QColor& titleColor, const QColor& bandColor,
+               QSize windowSize, bool withMenuButton);
 
     // Which part a point in window coordinates lies on.
     int HitTest(QPoint point) const;

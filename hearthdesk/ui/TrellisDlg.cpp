@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 #include "hearthdesk/ui/AboutDlg.h"
 #include "hearthdesk/ui/GenericDialog.h"
@@ -39,12 +41,31 @@ CTrellisDlg::CTrellisDlg(const ConfigDocument& config, QWidget* parent)
         auto* enter = new QShortcut(key, this);
         connect(enter, &QShortcut::activated, this, [this] { OnCommand(kEnterCommand); });
     }
-    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { PopupWindowMenu(mapToGlobal(QPoint(m_frame.borderX, m_nonClientHeight))); });
+    // Window managers often take Alt+Space for their own menu; Shift+F10 and
+    // the Menu key open the window menu (and About) all the same.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::SHIFT | Qt::Key_F10),
+          QKeySequence(Qt::Key_Menu)}) {
+        auto* menuKey = new QShortcut(key, this);
+        connect(menuKey, &QShortcut::activated, this, [this] {
+            PopupWindowMenu(mapToGlobal(QPoint(m_frame.borderX, m_nonClientHeight)));
+        });
+    }
+    // Tool tips show whenever the pointer rests on a task, also while
+    // another program's window is active. Qt asks this of the window.
+    for (const TAB_INFO& tab : m_config.tabs) {
+        if (tab.useToolTip) {
+            setAttribute(Qt::WA_AlwaysShowToolTips);
+        }
+    }
 }
 
 CTrellisDlg::~CTrellisDlg() = default;
+
+QRect CTrellisDlg::ScreenArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
 
 void CTrellisDlg::CreateControls() {
     const ThemePictures& pictures = m_config.theme.pictures;
@@ -69,12 +90,16 @@ void CTrellisDlg::CreateControls() {
             iconSizes.back().push_back(icons.back().back().size());
         }
     }
-    m_metrics = ComputeLayoutMetrics(m_config.tabs, m_fonts, m_tabSelected.size(), iconSizes,
-                                     MeasureWithFontMetrics);
+    // The whole window stays inside the screen's free area, centred in it.
+    const QRect area = ScreenArea();
+    m_metrics =
+        ComputeLayoutMetrics(m_config.tabs, m_fonts, m_tabSelected.size(), iconSizes,
+                             MeasureWithFontMetrics, area.size() - QSize(0, m_nonClientHeight));
 
     const QSize client = ClientSize(m_metrics);
-    move(0, 0);
     setFixedSize(client.width(), m_nonClientHeight + client.height());
+    move(area.left() + std::max(0, (area.width() - width()) / 2),
+         area.top() + std::max(0, (area.height() - height()) / 2));
 
     m_footer = new CMyStatic(this, m_frame.borderY, m_frame.iconX, m_frame.smallIconX);
     ui::SetControlId(m_footer, kFooterId);
@@ -113,7 +138,8 @@ void CTrellisDlg::BuildBackBuffers() {
     const LauncherTheme& theme = m_config.theme;
     const ThemePictures& pictures = theme.pictures;
     m_titleBar.Build(m_frame, pictures, m_config.windowTitle, m_fonts.title,
-                     theme.TextColor(ColorWindowTitleText), size(), !m_config.systemMenu.empty());
+                     theme.TextColor(ColorWindowTitleText), palette().color(QPalette::Window),
+                     size(), !m_config.systemMenu.empty());
     if (m_titleBar.HasMenuButton()) {
         m_menuButtonLook = CTitleBar::MenuButtonBitmap(false);
     }

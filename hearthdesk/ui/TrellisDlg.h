@@ -63,6 +63,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The screen's free area (without panels), which the window stays in.
+    QRect ScreenArea() const;
     void CreateControls();
     void BuildBackBuffers();
     void PopupWindowMenu(QPoint globalPos);

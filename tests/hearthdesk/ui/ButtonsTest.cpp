@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QScreen>
+#include <QToolTip>
 
 #include "hearthdesk/ui/GenericDialog.h"
 #include "hearthdesk/ui/MyStatic.h"
 #include "hearthdesk/ui/TabButton.h"
 #include "hearthdesk/ui/TabControlDialog.h"
 #include "hearthdesk/ui/TaskButton.h"
+#include "hearthdesk/ui/TextFit.h"
 #include "tests/hearthdesk/ui/LauncherWindowFixture.h"
 
 namespace hearthdesk::test {
@@ -49,12 +52,25 @@ protected:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(widget, &leave);
     }
+    // "tab<i>" or "task<t>.<k>".
+    QWidget* Widget(const QString& name) {
+        if (name.startsWith("tab")) {
+            return Tab(name.mid(3).toInt());
+        }
+        const QStringList parts = name.mid(4).split('.');
+        return Task(parts[0].toInt(), parts[1].toInt());
+    }
+    static QImage Painted(QWidget* widget) {
+        return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
 };
 
 TEST_F(ButtonsTest, ControlsSitWhereTheLayoutPutsThem) {
     CTrellisDlg& window = OpenThreeTabs();
     const LayoutMetrics& m = window.Metrics();
-    EXPECT_EQ(window.pos(), QPoint(0, 0));
+    // Centred in the screen's free area.
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_EQ(window.geometry().center(), area.center());
     EXPECT_EQ(window.size(), ClientSize(m) + QSize(0, window.ClientOrigin().y()));
     EXPECT_EQ(window.TabControl().geometry(),
               QRect(window.ClientOrigin(), QSize(m.width, m.pageHeight + m.tabHeight)));
@@ -134,16 +150,7 @@ struct KeyCase {
     const char* expectedFocus;
 };
 
-class KeyboardTest : public ButtonsTest, public ::testing::WithParamInterface<KeyCase> {
-protected:
-    QWidget* Widget(const QString& name) {
-        if (name.startsWith("tab")) {
-            return Tab(name.mid(3).toInt());
-        }
-        const QStringList parts = name.mid(4).split('.');
-        return Task(parts[0].toInt(), parts[1].toInt());
-    }
-};
+class KeyboardTest : public ButtonsTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyboardTest, KeyMovesSelectionAndFocus) {
     const KeyCase& c = GetParam();
@@ -183,6 +190,130 @@ TEST_F(ButtonsTest, ToolTipsOnlyWhereTheTabAsksForThem) {
     EXPECT_EQ(tip, ToolTipText(kLongDescription));
     EXPECT_LE(tip.size(), kToolTipMaxLength);
     EXPECT_TRUE(m_window->TabControl().Page(2)->testAttribute(Qt::WA_AlwaysShowToolTips));
+}
+
+// The first tab's first task is disabled and its last one hidden.
+const char* kDisabledAndHidden =
+    "<Tab1><Label>First</Label>"
+    "  <Task1><Label>Off</Label><Disabled>true</Disabled></Task1>"
+    "  <Task2><Label>A</Label></Task2><Task3><Label>B</Label></Task3>"
+    "  <Task4><Label>Gone</Label><Visible>false</Visible></Task4></Tab1>"
+    "<Tab2><Label>Second</Label><Task1><Label>C</Label></Task1></Tab2>";
+
+class ReachableFocusTest : public ButtonsTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ReachableFocusTest, KeysMoveOnlyAmongVisibleEnabledTasksOfTheSelectedTab) {
+    const KeyCase& c = GetParam();
+    Open(kDisabledAndHidden);
+    QWidget* from = Widget(c.from);
+    from->setFocus();
+    ASSERT_TRUE(from->hasFocus());
+    QTest::keyClick(from, c.key, c.modifiers);
+    EXPECT_EQ(QApplication::focusWidget(), Widget(c.expectedFocus));
+    // Enter on whatever has the focus now never switches tabs.
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    EXPECT_EQ(m_window->TabControl().SelectedIndex(), c.expectedSelected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachableFocusTest,
+    ::testing::Values(
+        KeyCase{"TabEntersAtFirstEnabled", "tab0", 0, Qt::Key_Tab, {}, 0, "task0.1"},
+        KeyCase{"UpEntersAtFirstEnabled", "tab0", 0, Qt::Key_Up, {}, 0, "task0.1"},
+        KeyCase{"BacktabEntersAtLastVisible", "tab0", 0, Qt::Key_Backtab, {}, 0, "task0.2"},
+        KeyCase{"RightToNextTask", "task0.1", 0, Qt::Key_Right, {}, 0, "task0.2"},
+        KeyCase{"RightFromLastVisibleToTab", "task0.2", 0, Qt::Key_Right, {}, 0, "tab0"},
+        KeyCase{"DownFromLastVisibleToTab", "task0.2", 0, Qt::Key_Down, {}, 0, "tab0"},
+        KeyCase{"TabFromLastVisibleToTab", "task0.2", 0, Qt::Key_Tab, {}, 0, "tab0"},
+        KeyCase{"LeftToPreviousTask", "task0.2", 0, Qt::Key_Left, {}, 0, "task0.1"},
+        KeyCase{"LeftFromFirstEnabledToTab", "task0.1", 0, Qt::Key_Left, {}, 0, "tab0"},
+        KeyCase{"BacktabFromFirstEnabledToTab", "task0.1", 0, Qt::Key_Backtab, {}, 0, "tab0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ButtonsTest, FocusedAndDisabledButtonsLookSo) {
+    const QString icon = WritePicture("icon.png", {32, 24}, Qt::blue);
+    Open(QStringLiteral("<Tab1><Label>T</Label>"
+                        "<Task1><Label>On</Label><Icon>%1</Icon></Task1>"
+                        "<Task2><Label>Off</Label><Icon>%1</Icon><Disabled>true</Disabled></Task2>"
+                        "<Task3><Label>No icon</Label></Task3></Tab1>")
+             .arg(icon));
+    TaskButton* on = Task(0, 0);
+    Task(0, 2)->setFocus();
+    const QImage plain = on->StatePicture(TaskButton::Plain);
+    EXPECT_EQ(Painted(on), plain);
+    on->setFocus();
+    EXPECT_NE(Painted(on), plain);
+    on->clearFocus();
+    EXPECT_EQ(Painted(on), plain);
+
+    // The disabled task is drawn apart from how it would look enabled.
+    TaskButton* off = Task(0, 1);
+    EXPECT_NE(Painted(off), off->StatePicture(TaskButton::Plain));
+
+    // A task without a picture still shows that it has the focus.
+    QImage unfocused = Painted(Task(0, 2));
+    Task(0, 2)->setFocus();
+    EXPECT_NE(Painted(Task(0, 2)), unfocused);
+
+    Tab(0)->setFocus();
+    EXPECT_NE(Painted(Tab(0)), Tab(0)->StatePicture(CTabButton::Selected));
+}
+
+TEST_F(ButtonsTest, ToolTipsShowWhileAnotherWindowIsActive) {
+    OpenThreeTabs();
+    m_window->TabControl().SelectTab(2);
+    QWidget other;
+    other.setWindowTitle("other");
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kWaitMs));
+    ASSERT_FALSE(m_window->isActiveWindow());
+
+    TaskButton* task = Task(2, 0);
+    QTest::mouseMove(task, task->rect().center());
+    EXPECT_TRUE(WaitUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(QToolTip::text(), ToolTipText(kLongDescription));
+    QToolTip::hideText();
+}
+
+TEST(DescriptionLinesTest, TheLastVisibleLineEndsWithAnEllipsisWhenTextIsLeft) {
+    Application();
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    QString longText;
+    while (longText.size() < 255) {
+        longText += QStringLiteral("words of a description ");
+    }
+    longText = longText.left(255);
+    const struct {
+        const char* name;
+        QString text;
+        int lines;  // room for this many lines
+        bool cut;
+    } cases[] = {
+        {"short", "Backs up the photos", 3, false},
+        {"255 characters in three lines", longText, 3, true},
+        {"255 characters in one line", longText, 1, true},
+        {"no room", longText, 0, true},
+        {"one long word", QString(200, 'x'), 2, true},
+    };
+    for (const auto& c : cases) {
+        const int width = 150;
+        const QStringList lines =
+            DescriptionLines(font, c.text, width, c.lines * metrics.lineSpacing());
+        EXPECT_LE(lines.size(), c.lines) << c.name;
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), width)
+                << c.name << ": " << line.toStdString();
+        }
+        if (!c.cut) {
+            EXPECT_EQ(lines.join(' '), c.text) << c.name;
+        } else if (!lines.isEmpty()) {
+            EXPECT_TRUE(lines.back().endsWith(ellipsis)) << c.name;
+        }
+    }
 }
 
 TEST(ToolTipTextTest, LongDescriptionsAreCutAtAWord) {

@@ -119,6 +119,59 @@ INSTANTIATE_TEST_SUITE_P(
                    {Edges(0, 40, 328, 64)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LayoutFitTest, AWindowLargerThanTheScreenIsMadeToFit) {
+    const QSize screen(800, 600);
+    auto tabsOf = [](int tabCount, const QString& tabLabel, const QStringList& taskLabels) {
+        std::vector<TAB_INFO> tabs(tabCount);
+        for (TAB_INFO& tab : tabs) {
+            tab.label = tabLabel;
+            for (const QString& label : taskLabels) {
+                TaskButtonData task;
+                task.label = label;
+                tab.tasks.push_back(task);
+            }
+        }
+        return tabs;
+    };
+    const struct {
+        const char* name;
+        std::vector<TAB_INFO> tabs;
+        QSize icon;
+        int width;  // without a screen to fit
+    } cases[] = {
+        // Three labels of 80 characters: 480 pixels each.
+        {"long task labels", tabsOf(1, "Tab", {QString(80, 'w'), "b", "c"}), {}, 1580},
+        // Six tabs of 24 characters: 144 pixels each.
+        {"many wide tabs", tabsOf(6, QString(24, 't'), {"a"}), {}, 949},
+        {"tall pictures", tabsOf(1, "Tab", {"a", "b", "c", "d", "e", "f"}), {40, 400}, 350},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::vector<QSize>> icons;
+        for (const TAB_INFO& tab : c.tabs) {
+            icons.emplace_back(tab.tasks.size(), c.icon);
+        }
+        const LayoutMetrics loose =
+            ComputeLayoutMetrics(c.tabs, LauncherFonts(), {}, icons, FixedMeasure);
+        EXPECT_EQ(loose.width, c.width) << c.name;
+        const LayoutMetrics m =
+            ComputeLayoutMetrics(c.tabs, LauncherFonts(), {}, icons, FixedMeasure, screen);
+        EXPECT_LE(ClientSize(m).width(), screen.width()) << c.name;
+        EXPECT_LE(ClientSize(m).height(), screen.height()) << c.name;
+        const int n = static_cast<int>(c.tabs[0].tasks.size());
+        for (int k = 0; k < n; ++k) {
+            EXPECT_LE(TaskButtonRect(m, k, n).right(), m.width) << c.name << " task " << k;
+            EXPECT_LE(TaskButtonRect(m, k, n).bottom(), m.pageHeight) << c.name << " task " << k;
+        }
+        const int tabCount = static_cast<int>(c.tabs.size());
+        EXPECT_LT(TabButtonRect(m, tabCount - 1).right(), screen.width()) << c.name;
+        // What fits already is left as it is.
+        const LayoutMetrics roomy = ComputeLayoutMetrics(c.tabs, LauncherFonts(), {}, icons,
+                                                         FixedMeasure, QSize(4000, 4000));
+        EXPECT_EQ(roomy.width, loose.width) << c.name;
+        EXPECT_EQ(roomy.pageHeight, loose.pageHeight) << c.name;
+    }
+}
+
 TEST(LayoutPlacesTest, TabButtonsAndFooter) {
     LayoutMetrics m;
     m.tabWidth = 40;
