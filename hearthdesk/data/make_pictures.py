@@ -15,17 +15,20 @@ OUT = os.path.join(HERE, "Images")
 
 
 class Canvas:
-    def __init__(self, width, height, fill=(0, 0, 0, 0)):
+    def __init__(self, width, height, fill=(0, 0, 0, 0), origin=(0, 0)):
+        """origin: where the drawing's (0, 0) lies on the canvas."""
         self.w, self.h = width, height
+        self.ox, self.oy = origin
         self.px = [list(fill) for _ in range(width * height)]
 
     def paint(self, distance, colour, box=None):
         """Blends colour over every pixel by its coverage of the shape whose
         signed distance (negative inside) is distance(x, y)."""
-        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        x0, y0, x1, y1 = box or (-self.ox, -self.oy, self.w - self.ox, self.h - self.oy)
+        x0, x1, y0, y1 = x0 + self.ox, x1 + self.ox, y0 + self.oy, y1 + self.oy
         for y in range(max(0, int(y0)), min(self.h, int(math.ceil(y1)))):
             for x in range(max(0, int(x0)), min(self.w, int(math.ceil(x1)))):
-                cx, cy = x + 0.5, y + 0.5
+                cx, cy = x + 0.5 - self.ox, y + 0.5 - self.oy
                 cover = min(1.0, max(0.0, 0.5 - distance(cx, cy)))
                 if cover <= 0:
                     continue
@@ -113,6 +116,9 @@ GOLD = (255, 205, 110, 255)
 WHITE = (240, 244, 248, 255)
 MUTED = (150, 166, 186, 255)
 
+# Width of the selected-tab overlay and of the tab pictures it is centred by.
+TAB_OVERLAY_WIDTH = 110
+
 
 def window_pictures():
     bg = Canvas(320, 200)
@@ -126,7 +132,7 @@ def window_pictures():
     band.paint(rect(0, 0, 64, 1.5), (255, 150, 60, 160))
     band.save("tab_background.png")
 
-    selected = Canvas(110, 52)
+    selected = Canvas(TAB_OVERLAY_WIDTH, 52)
     selected.paint(rect(3, 2, 107, 50, 8), vertical((255, 160, 70, 120), (255, 120, 40, 40), 52))
     selected.paint(minus(rect(3, 2, 107, 50, 8), rect(4.5, 3.5, 105.5, 48.5, 7)), (255, 190, 110, 200))
     selected.save("tab_selected.png")
@@ -167,8 +173,11 @@ def window_pictures():
 
 
 def tab_icon(name, draw):
-    for state, colour in (("up", MUTED), ("down", GOLD)):
-        c = Canvas(32, 32)
+    # The window centres the selected-tab picture by the width of the "down"
+    # picture, so that one is as wide as the overlay, its sign in the middle:
+    # the overlay then sits centred on the tab and shows whole.
+    for state, colour, width in (("up", MUTED, 32), ("down", GOLD, TAB_OVERLAY_WIDTH)):
+        c = Canvas(width, 32, origin=((width - 32) // 2, 0))
         draw(c, colour)
         c.save("tab_%s_%s.png" % (name, state))
 

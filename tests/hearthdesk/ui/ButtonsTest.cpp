@@ -316,6 +316,35 @@ TEST(DescriptionLinesTest, TheLastVisibleLineEndsWithAnEllipsisWhenTextIsLeft) {
     }
 }
 
+// The part of a picture that is not fully transparent.
+QRect DrawnBox(const QImage& picture) {
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) > 0) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+TEST_F(ButtonsTest, TheSampleSelectedTabShowsItsOverlayWholeAndCentred) {
+    const QString images = QStringLiteral(HEARTHDESK_DATA "/Images/");
+    for (const char* name : {"files", "media", "system"}) {
+        Open(QStringLiteral("<TabSelected>%1tab_selected.png</TabSelected>"
+                            "<Tab1><Label>Files</Label><IconUp>%1tab_%2_up.png</IconUp>"
+                            "<IconDown>%1tab_%2_down.png</IconDown><Task1/></Tab1>")
+                 .arg(images, QString::fromLatin1(name)));
+        const QImage overlay = LauncherTheme::LoadPicture(images + "tab_selected.png");
+        const QRect own = DrawnBox(overlay);
+        const QImage selected = Tab(0)->StatePicture(CTabButton::Selected);
+        const QRect drawn = DrawnBox(selected);
+        EXPECT_EQ(drawn.width(), own.width()) << name;  // nothing cut off
+        EXPECT_LE(std::abs(drawn.left() - (selected.width() - 1 - drawn.right())), 1) << name;
+    }
+}
+
 TEST(ToolTipTextTest, LongDescriptionsAreCutAtAWord) {
     struct Case {
         QString description, tip;
