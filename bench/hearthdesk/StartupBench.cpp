@@ -1,7 +1,9 @@
 // Start of the launcher's window to its first painted frame: loading the
-// configuration, reading every value and picture, laying out six tabs of six
+// configuration, reading every value and picture, laying out the tabs and
 // tasks, rendering every back buffer and state picture, and the first paint.
-// The goal is under 150 ms.
+// The goals: under 150 ms with the sample configuration (and with six tabs of
+// six tasks, the most the launcher shows), under 300 ms with a file of 20
+// tabs of 12 tasks with pictures, of which the launcher reads its six by six.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,8 +20,18 @@ QString Image(const char* name) {
     return QStringLiteral(HEARTHDESK_IMAGES "/") + QLatin1String(name);
 }
 
-// Six tabs of six tasks, each with its pictures, and every window picture.
-QByteArray SixBySixConfiguration() {
+// The sample configuration, its pictures named where they are in the source
+// tree rather than beside the program.
+QByteArray SampleConfiguration() {
+    QFile file(QStringLiteral(HEARTHDESK_DATA "/Hearthdesk.xml"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll().replace(">Images/", ">" HEARTHDESK_IMAGES "/");
+}
+
+// tabs tabs of tasks tasks, each with its pictures, and every window picture.
+QByteArray GridConfiguration(int tabs, int tasks) {
     const char* taskIcons[] = {"task_folder.png", "task_shared.png", "task_terminal.png",
                                "task_music.png",  "task_video.png",  "task_photos.png"};
     QString main =
@@ -35,19 +47,19 @@ QByteArray SixBySixConfiguration() {
     main +=
         QStringLiteral("<FooterBackground>%1</FooterBackground><FooterTitle>Footer</FooterTitle>")
             .arg(Image("footer.png"));
-    for (int t = 1; t <= 6; ++t) {
+    for (int t = 1; t <= tabs; ++t) {
         main +=
             QStringLiteral("<Tab%1><Label>Tab %1</Label><IconUp>%2</IconUp><IconDown>%3</IconDown>")
                 .arg(t)
                 .arg(Image("tab_files_up.png"), Image("tab_files_down.png"));
-        for (int k = 1; k <= 6; ++k) {
+        for (int k = 1; k <= tasks; ++k) {
             main += QStringLiteral(
                         "<Task%1><Label>Task %1</Label><Description>Task %1 of tab %2, "
                         "with a description</Description><Command>true</Command>"
                         "<Icon>%3</Icon></Task%1>")
                         .arg(k)
                         .arg(t)
-                        .arg(Image(taskIcons[k - 1]));
+                        .arg(Image(taskIcons[(k - 1) % 6]));
         }
         main += QStringLiteral("</Tab%1>").arg(t);
     }
@@ -69,11 +81,11 @@ protected:
     }
 };
 
-QString WriteConfiguration(const QTemporaryDir& dir) {
+QString WriteConfiguration(const QTemporaryDir& dir, const QByteArray& bytes) {
     const QString path = dir.filePath("Hearthdesk.xml");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
-    file.write(SixBySixConfiguration());
+    file.write(bytes);
     return path;
 }
 
@@ -104,9 +116,9 @@ double StartToFirstPaint(const QString& path) {
     return seconds;
 }
 
-void Measure(benchmark::State& state) {
+void Measure(benchmark::State& state, const QByteArray& configuration) {
     QTemporaryDir dir;
-    const QString path = WriteConfiguration(dir);
+    const QString path = WriteConfiguration(dir, configuration);
     for (auto _ : state) {
         const double seconds = StartToFirstPaint(path);
         if (seconds < 0) {
@@ -117,18 +129,35 @@ void Measure(benchmark::State& state) {
     }
 }
 
-// The first start of the process: the application object, the font
-// database and every picture read for the first time.
+// The first start of the process, with the sample: the application object,
+// the font database and every picture read for the first time.
 void BM_FirstStartToFirstPaint(benchmark::State& state) {
-    Measure(state);
+    Measure(state, SampleConfiguration());
 }
 BENCHMARK(BM_FirstStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Later starts in the same process.
+// Later starts in the same process: the sample, six tabs of six tasks, and
+// a file of 20 tabs of 12 tasks.
+void BM_SampleStartToFirstPaint(benchmark::State& state) {
+    Measure(state, SampleConfiguration());
+}
+BENCHMARK(BM_SampleStartToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 void BM_StartToFirstPaint(benchmark::State& state) {
-    Measure(state);
+    Measure(state, GridConfiguration(6, 6));
 }
 BENCHMARK(BM_StartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_TwentyTabsOfTwelveStartToFirstPaint(benchmark::State& state) {
+    Measure(state, GridConfiguration(20, 12));
+}
+BENCHMARK(BM_TwentyTabsOfTwelveStartToFirstPaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 
