@@ -33,3 +33,21 @@ function(project_test name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${ARG_ENVIRONMENT}")
 endfunction()
+
+# PROJECT_SANITIZE builds every target of ours, tests included, with a
+# sanitizer (scripts/test --sanitize and --tsan): "address" is AddressSanitizer
+# with UndefinedBehaviorSanitizer, where any undefined behaviour ends the test;
+# "thread" is ThreadSanitizer. The system libraries stay uninstrumented.
+set(PROJECT_SANITIZE "" CACHE STRING "Sanitizer for our code and tests: address, thread or empty")
+set_property(CACHE PROJECT_SANITIZE PROPERTY STRINGS "" address thread)
+if(PROJECT_SANITIZE STREQUAL "address")
+  set(PROJECT_SANITIZE_FLAGS
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+elseif(PROJECT_SANITIZE STREQUAL "thread")
+  set(PROJECT_SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT PROJECT_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "PROJECT_SANITIZE must be address, thread or empty, not '${PROJECT_SANITIZE}'")
+endif()
+# Set here, before any folder is added, so every target of the project gets them.
+add_compile_options(${PROJECT_SANITIZE_FLAGS})
+add_link_options(${PROJECT_SANITIZE_FLAGS})
