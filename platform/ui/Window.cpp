@@ -20,29 +20,19 @@ void SetModalHook(ModalHook hook) {
     CurrentModalHook() = std::move(hook);
 }
 
-Window::Window(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+Window::Window(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_timers(this, [this](UINT id) { OnTimer(id); }) {}
 
 void Window::SetTimer(UINT id, int milliseconds) {
-    QTimer*& timer = m_timers[id];
-    if (timer == nullptr) {
-        timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
-    }
-    timer->start(milliseconds);
+    m_timers.Set(id, milliseconds);
 }
 
 bool Window::KillTimer(UINT id) {
-    QTimer* timer = m_timers.take(id);
-    if (timer == nullptr) {
-        return false;
-    }
-    timer->stop();
-    timer->deleteLater();
-    return true;
+    return m_timers.Kill(id);
 }
 
 bool Window::HasTimer(UINT id) const {
-    return m_timers.contains(id);
+    return m_timers.Has(id);
 }
 
 LRESULT Window::WindowProc(UINT, WPARAM, LPARAM) {

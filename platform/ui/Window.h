@@ -2,16 +2,15 @@
 // Base of the programs' windows: messages become WindowProc calls, and timers
 // are kept by id, one QTimer per (window, id), as the windows' logic expects.
 
-#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <functional>
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/Timers.h"
 
 class QEventLoop;
-class QTimer;
 
 namespace ui {
 
@@ -54,7 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QHash<UINT, QTimer*> m_timers;
+    TimerTable m_timers;
     QEventLoop* m_modalLoop = nullptr;
     int m_modalResult = 0;
     enum class DragArea { None, Band, Everywhere } m_dragArea = DragArea::None;
