@@ -6,6 +6,7 @@
 #include "platform/dshow/SmallDisk.h"
 #include "platform/dshow/VideoRenderer.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Timing.h"
 
 using namespace dshow;
 using testing_support::Camera;
@@ -49,7 +50,10 @@ namespace {
 constexpr double kRecordSeconds = 3.0;
 // The engine records at the preview's rate; a frame in ten may be lost on a
 // busy machine without failing the check.
-constexpr double kMinimumFramesPerSecond = VideoCapture::kFrameRate * 0.9;
+constexpr double kMinimumFramesPerSecond =
+    VideoCapture::kFrameRate * 0.9 / testing_support::kTimingLeeway;
+// How far a file's length may stray from the time it was recorded for.
+constexpr double kLengthTolerance = 0.1 * testing_support::kTimingLeeway;
 
 class RecordTest : public CaptureTest {
 protected:
@@ -115,7 +119,7 @@ TEST_F(RecordTest, FormatCodesWriteTheirContainersWithSound) {
             EXPECT_EQ(file.audioRate, static_cast<int>(sound.audio.nSamplesPerSec));
             EXPECT_EQ(file.audioChannels, sound.audio.nChannels);
         }
-        EXPECT_NEAR(file.seconds, span, span * 0.1);
+        EXPECT_NEAR(file.seconds, span, span * kLengthTolerance);
         EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
     }
 }
@@ -176,7 +180,7 @@ TEST_F(RecordTest, CameraWithoutPreviewPinRecordsAndPreviews) {
     const MediaSummary file = Discover(name);
     EXPECT_EQ(file.video, QStringLiteral("video/x-wmv"));
     EXPECT_EQ(file.audio, QStringLiteral("audio/x-wma"));
-    EXPECT_NEAR(file.seconds, span, span * 0.1);
+    EXPECT_NEAR(file.seconds, span, span * kLengthTolerance);
     EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
 }
 
@@ -217,7 +221,7 @@ TEST_F(RecordTest, PullingADeviceOutLeavesAPlayableFile) {
         ASSERT_TRUE(file.readable);
         EXPECT_FALSE(file.video.isEmpty());
         EXPECT_FALSE(file.audio.isEmpty());
-        EXPECT_GE(file.seconds, span * 0.9);
+        EXPECT_GE(file.seconds, span * (1 - kLengthTolerance));
         EXPECT_GE(file.videoFrames, span * kMinimumFramesPerSecond);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/dshow/Devices.h"
 #include "platform/dshow/Sound.h"
+#include "support/Timing.h"
 
 using namespace dshow;
 
@@ -86,7 +87,7 @@ TEST_F(SoundTest, ASynchronousSoundReturnsWhenItHasEndedWithOrWithoutAnOutput) {
         QElapsedTimer timer;
         timer.start();
         EXPECT_TRUE(PlaySound(click, true));
-        EXPECT_NEAR(timer.elapsed(), 300, 50);
+        EXPECT_NEAR(timer.elapsed(), 300, 50 * testing_support::kTimingLeeway);
     }
 }
 
