@@ -9,6 +9,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include "platform/dshow/GstRef.h"
+
 namespace dshow {
 
 namespace {
@@ -24,12 +26,6 @@ public:
             {3, QStringLiteral("Saturation"), 0, 200, 1, 100, 100, false},
             {4, QStringLiteral("Hue"), -100, 100, 1, 0, 0, false},
         };
-    }
-
-    ~VirtualControls() override {
-        for (GstElement* balance : m_balances) {
-            gst_object_unref(balance);
-        }
     }
 
     std::vector<DeviceControl> List() override {
@@ -56,7 +52,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         // Held by reference: a value set after the pipeline is gone but
         // before the filter detaches lands on a live element.
-        m_balances.push_back(GST_ELEMENT(gst_object_ref(balance)));
+        m_balances.push_back(Hold(balance));
         for (const DeviceControl& control : m_controls) {
             ApplyLocked(control);
         }
@@ -64,9 +60,10 @@ public:
 
     void Detach(GstElement* balance) override {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto it = std::find(m_balances.begin(), m_balances.end(), balance);
+        auto it =
+            std::find_if(m_balances.begin(), m_balances.end(),
+                         [balance](const GstRef<GstElement>& b) { return b.get() == balance; });
         if (it != m_balances.end()) {
-            gst_object_unref(*it);
             m_balances.erase(it);
         }
     }
@@ -77,14 +74,14 @@ private:
         if (control.id < 1 || control.id > 4) {
             return;
         }
-        for (GstElement* balance : m_balances) {
-            g_object_set(balance, properties[control.id], control.value / 100.0, nullptr);
+        for (const GstRef<GstElement>& balance : m_balances) {
+            g_object_set(balance.get(), properties[control.id], control.value / 100.0, nullptr);
         }
     }
 
     std::mutex m_lock;
     std::vector<DeviceControl> m_controls;
-    std::vector<GstElement*> m_balances;  // one per running pipeline of the device
+    std::vector<GstRef<GstElement>> m_balances;  // one per running pipeline of the device
 };
 
 // A real camera's V4L2 controls, read and written on its device node; the

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/dshow/GstRef.h"
+
 namespace dshow {
 
 namespace {
@@ -31,8 +33,8 @@ struct DeviceState {
     bool realEnabled = true;
     std::vector<Registration> registrations;
     std::uintptr_t lastHandle = 0;
-    GstDeviceMonitor* monitor = nullptr;  // running while windows are registered
-    bool monitorStarting = false;         // devices present at start are no arrivals
+    GstRef<GstDeviceMonitor> monitor;  // running while windows are registered
+    bool monitorStarting = false;      // devices present at start are no arrivals
     // Paths of real devices seen so far, by node or device name, so that a
     // removal can name the device whose sysfs entry is already gone.
     QHash<QString, QString> knownPaths;
@@ -103,13 +105,12 @@ QString ReadSysfsText(const QString& path) {
 }
 
 QString PropertyText(GstDevice* device, const char* name) {
-    GstStructure* props = gst_device_get_properties(device);
+    const GstRef<GstStructure> props(gst_device_get_properties(device));
     QString value;
     if (props != nullptr) {
-        if (const char* text = gst_structure_get_string(props, name)) {
+        if (const char* text = gst_structure_get_string(props.get(), name)) {
             value = QString::fromUtf8(text);
         }
-        gst_structure_free(props);
     }
     return value;
 }
@@ -140,12 +141,12 @@ QString CameraPath(const QString& node) {
 
 std::vector<FrameSize> CameraSizes(GstDevice* device) {
     std::vector<FrameSize> sizes;
-    GstCaps* caps = gst_device_get_caps(device);
+    const GstRef<GstCaps> caps(gst_device_get_caps(device));
     if (caps == nullptr) {
         return sizes;
     }
-    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
-        const GstStructure* s = gst_caps_get_structure(caps, i);
+    for (guint i = 0; i < gst_caps_get_size(caps.get()); ++i) {
+        const GstStructure* s = gst_caps_get_structure(caps.get(), i);
         FrameSize size;
         if (!gst_structure_get_int(s, "width", &size.width) ||
             !gst_structure_get_int(s, "height", &size.height)) {
@@ -161,24 +162,17 @@ std::vector<FrameSize> CameraSizes(GstDevice* device) {
         }
         sizes.push_back(size);
     }
-    gst_caps_unref(caps);
     return sizes;
-}
-
-std::shared_ptr<GstDevice> HoldDevice(GstDevice* device) {
-    gst_object_ref(device);
-    return std::shared_ptr<GstDevice>(device, [](GstDevice* d) { gst_object_unref(d); });
 }
 
 // Only V4L2 cameras and PulseAudio/PipeWire-Pulse sources: other providers list
 // the same hardware a second time.
 bool MakeRealRecord(GstDevice* device, DeviceRecord& record) {
     const char* typeName = G_OBJECT_TYPE_NAME(device);
-    gchar* name = gst_device_get_display_name(device);
-    record.friendlyName = QString::fromUtf8(name);
-    g_free(name);
+    record.friendlyName =
+        QString::fromUtf8(GstRef<gchar>(gst_device_get_display_name(device)).get());
     record.isVirtual = false;
-    record.gstDevice = HoldDevice(device);
+    record.gstDevice = Hold(device);  // shared by the copies of the record
     if (g_str_equal(typeName, "GstV4l2Device")) {
         record.category = DeviceCategory::VideoInput;
         record.node = CameraNode(device);
@@ -192,8 +186,7 @@ bool MakeRealRecord(GstDevice* device, DeviceRecord& record) {
         if (g_object_class_find_property(G_OBJECT_GET_CLASS(device), "internal-name") != nullptr) {
             gchar* internalName = nullptr;
             g_object_get(device, "internal-name", &internalName, nullptr);
-            record.node = QString::fromUtf8(internalName);
-            g_free(internalName);
+            record.node = QString::fromUtf8(GstRef<gchar>(internalName).get());
         }
         if (record.node.isEmpty()) {
             record.node = record.friendlyName;
@@ -210,19 +203,17 @@ const char* MonitorClasses(DeviceCategory category) {
 
 std::vector<DeviceRef> ProbeRealDevices(DeviceCategory category) {
     std::vector<DeviceRef> devices;
-    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    const GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
     // PipeWire's provider hides the V4L2 and Pulse ones; we want those.
-    gst_device_monitor_set_show_all_devices(monitor, TRUE);
-    gst_device_monitor_add_filter(monitor, MonitorClasses(category), nullptr);
-    GList* list = gst_device_monitor_get_devices(monitor);
-    for (GList* item = list; item != nullptr; item = item->next) {
+    gst_device_monitor_set_show_all_devices(monitor.get(), TRUE);
+    gst_device_monitor_add_filter(monitor.get(), MonitorClasses(category), nullptr);
+    const GstRef<GList> list(gst_device_monitor_get_devices(monitor.get()));
+    for (GList* item = list.get(); item != nullptr; item = item->next) {
         DeviceRecord record;
         if (MakeRealRecord(GST_DEVICE(item->data), record) && record.category == category) {
             devices.push_back(std::make_shared<const DeviceRecord>(std::move(record)));
         }
     }
-    g_list_free_full(list, gst_object_unref);
-    gst_object_unref(monitor);
     DeviceState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     for (const DeviceRef& device : devices) {
@@ -232,15 +223,17 @@ std::vector<DeviceRef> ProbeRealDevices(DeviceCategory category) {
 }
 
 GstBusSyncReply OnMonitorMessage(GstBus*, GstMessage* message, gpointer) {
+    const GstRef<GstMessage> dropped(message);  // the handler owns what it drops
     const bool added = GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_ADDED;
     const bool removed = GST_MESSAGE_TYPE(message) == GST_MESSAGE_DEVICE_REMOVED;
     if (added || removed) {
-        GstDevice* device = nullptr;
+        GstDevice* parsed = nullptr;
         if (added) {
-            gst_message_parse_device_added(message, &device);
+            gst_message_parse_device_added(message, &parsed);
         } else {
-            gst_message_parse_device_removed(message, &device);
+            gst_message_parse_device_removed(message, &parsed);
         }
+        const GstRef<GstDevice> device(parsed);
         DeviceRecord record;
         bool starting = false;
         {
@@ -248,7 +241,7 @@ GstBusSyncReply OnMonitorMessage(GstBus*, GstMessage* message, gpointer) {
             std::lock_guard<std::recursive_mutex> guard(state.lock);
             starting = state.monitorStarting;
         }
-        if (device != nullptr && !starting && MakeRealRecord(device, record)) {
+        if (device != nullptr && !starting && MakeRealRecord(device.get(), record)) {
             QString path = record.devicePath;
             {
                 DeviceState& state = State();
@@ -261,11 +254,7 @@ GstBusSyncReply OnMonitorMessage(GstBus*, GstMessage* message, gpointer) {
             }
             Notify(added ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE, record.category, path);
         }
-        if (device != nullptr) {
-            gst_object_unref(device);
-        }
     }
-    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -273,23 +262,21 @@ void StartMonitorLocked(DeviceState& state) {
     if (state.monitor != nullptr || !state.realEnabled) {
         return;
     }
-    state.monitor = gst_device_monitor_new();
-    gst_device_monitor_set_show_all_devices(state.monitor, TRUE);
-    gst_device_monitor_add_filter(state.monitor, "Video/Source", nullptr);
-    gst_device_monitor_add_filter(state.monitor, "Audio/Source", nullptr);
-    GstBus* bus = gst_device_monitor_get_bus(state.monitor);
-    gst_bus_set_sync_handler(bus, OnMonitorMessage, nullptr, nullptr);
-    gst_object_unref(bus);
+    state.monitor.reset(gst_device_monitor_new());
+    gst_device_monitor_set_show_all_devices(state.monitor.get(), TRUE);
+    gst_device_monitor_add_filter(state.monitor.get(), "Video/Source", nullptr);
+    gst_device_monitor_add_filter(state.monitor.get(), "Audio/Source", nullptr);
+    gst_bus_set_sync_handler(GstRef<GstBus>(gst_device_monitor_get_bus(state.monitor.get())).get(),
+                             OnMonitorMessage, nullptr, nullptr);
     state.monitorStarting = true;
-    gst_device_monitor_start(state.monitor);  // no provider may start here: then no events
+    gst_device_monitor_start(state.monitor.get());  // no provider may start here: then no events
     state.monitorStarting = false;
 }
 
 void StopMonitorLocked(DeviceState& state) {
     if (state.monitor != nullptr) {
-        gst_device_monitor_stop(state.monitor);
-        gst_object_unref(state.monitor);
-        state.monitor = nullptr;
+        gst_device_monitor_stop(state.monitor.get());
+        state.monitor.reset();
     }
 }
 

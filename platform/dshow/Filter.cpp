@@ -45,10 +45,10 @@ PinRef BaseFilter::FindPin(const QString& name) const {
     return {};
 }
 
-GstPad* BaseFilter::OutputPad(Pin&) {
+GstRef<GstPad> BaseFilter::OutputPad(Pin&) {
     return nullptr;
 }
-GstPad* BaseFilter::InputPad(Pin&) {
+GstRef<GstPad> BaseFilter::InputPad(Pin&) {
     return nullptr;
 }
 
@@ -93,12 +93,12 @@ bool BaseFilter::LinkChain(std::initializer_list<GstElement*> elements) {
     return true;
 }
 
-GstPad* BaseFilter::TeePad(GstElement* tee) {
-    return tee ? gst_element_request_pad_simple(tee, "src_%u") : nullptr;
+GstRef<GstPad> BaseFilter::TeePad(GstElement* tee) {
+    return GstRef<GstPad>(tee ? gst_element_request_pad_simple(tee, "src_%u") : nullptr);
 }
 
-GstPad* BaseFilter::SinkPad(GstElement* element) {
-    return element ? gst_element_get_static_pad(element, "sink") : nullptr;
+GstRef<GstPad> BaseFilter::SinkPad(GstElement* element) {
+    return GstRef<GstPad>(element ? gst_element_get_static_pad(element, "sink") : nullptr);
 }
 
 }  // namespace dshow

@@ -8,11 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dshow/GstRef.h"
 #include "platform/dshow/Types.h"
 
 typedef struct _GstBin GstBin;
-typedef struct _GstPad GstPad;
-typedef struct _GstElement GstElement;
 
 namespace dshow {
 
@@ -71,11 +70,11 @@ public:
     virtual bool NeedsEndOfStream() const { return false; }
 
     // Building the running graph: make the elements and add them to the bin;
-    // then hand out pads for connected pins (new references). Teardown forgets
+    // then hand out pads for connected pins. Teardown forgets
     // the elements once the bin has been destroyed.
     virtual bool Build(GstBin* bin) = 0;
-    virtual GstPad* OutputPad(Pin& pin);
-    virtual GstPad* InputPad(Pin& pin);
+    virtual GstRef<GstPad> OutputPad(Pin& pin);
+    virtual GstRef<GstPad> InputPad(Pin& pin);
     virtual void Teardown() {}
     // Whether the chain can be built now (false when its device is gone).
     virtual HRESULT CanRun() const { return S_OK; }
@@ -90,8 +89,8 @@ protected:
     // A tee whose unused outputs do not stop the stream.
     static GstElement* AddTee(GstBin* bin);
     // A new request pad of a tee.
-    static GstPad* TeePad(GstElement* tee);
-    static GstPad* SinkPad(GstElement* element);
+    static GstRef<GstPad> TeePad(GstElement* tee);
+    static GstRef<GstPad> SinkPad(GstElement* element);
 
 private:
     friend class FilterGraph;

@@ -148,12 +148,10 @@ HRESULT FilterGraph::BuildPipeline() {
             return hr;
         }
     }
-    m_pipeline = gst_pipeline_new(nullptr);
-    gst_object_ref_sink(m_pipeline);
-    GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&FilterGraph::OnBusMessage),
-                             this, nullptr);
-    gst_object_unref(bus);
+    m_pipeline = Sink(gst_pipeline_new(nullptr));
+    gst_bus_set_sync_handler(GstRef<GstBus>(gst_element_get_bus(m_pipeline.get())).get(),
+                             reinterpret_cast<GstBusSyncHandler>(&FilterGraph::OnBusMessage), this,
+                             nullptr);
 
     // Only filters that something feeds take part, so a renderer or grabber
     // left without input does not hold the pipeline back.
@@ -172,7 +170,7 @@ HRESULT FilterGraph::BuildPipeline() {
     for (const FilterRef& filter : m_filters) {
         if (feeds(filter)) {
             m_built.push_back(filter.get());
-            built = built && filter->Build(GST_BIN(m_pipeline));
+            built = built && filter->Build(GST_BIN(m_pipeline.get()));
         }
     }
     for (const FilterRef& filter : m_filters) {
@@ -181,16 +179,10 @@ HRESULT FilterGraph::BuildPipeline() {
             if (!built || pin->QueryDirection() != PinDirection::Output || !peer) {
                 continue;
             }
-            GstPad* source = filter->OutputPad(*pin);
-            GstPad* sink = peer->QueryFilter()->InputPad(*peer);
+            const GstRef<GstPad> source = filter->OutputPad(*pin);
+            const GstRef<GstPad> sink = peer->QueryFilter()->InputPad(*peer);
             built = source != nullptr && sink != nullptr &&
-                    GST_PAD_LINK_SUCCESSFUL(gst_pad_link(source, sink));
-            if (source != nullptr) {
-                gst_object_unref(source);
-            }
-            if (sink != nullptr) {
-                gst_object_unref(sink);
-            }
+                    GST_PAD_LINK_SUCCESSFUL(gst_pad_link(source.get(), sink.get()));
         }
     }
     if (!built) {
@@ -205,12 +197,10 @@ void FilterGraph::DestroyPipeline() {
         return;
     }
     RegisterRecording(false);
-    gst_element_set_state(m_pipeline, GST_STATE_NULL);
-    GstBus* bus = gst_element_get_bus(m_pipeline);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
-    gst_object_unref(m_pipeline);
-    m_pipeline = nullptr;
+    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    gst_bus_set_sync_handler(GstRef<GstBus>(gst_element_get_bus(m_pipeline.get())).get(), nullptr,
+                             nullptr, nullptr);
+    m_pipeline.reset();
     for (const FilterRef& filter : m_filters) {
         filter->Teardown();
     }
@@ -232,7 +222,7 @@ HRESULT FilterGraph::Run() {
         m_endOfStream = false;
         m_fileFailure = S_OK;
     }
-    const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
     if (change == GST_STATE_CHANGE_FAILURE) {
         DestroyPipeline();
         return E_FAIL;
@@ -251,7 +241,7 @@ HRESULT FilterGraph::Pause() {
     if (fresh && m_seekable && m_position > 0) {
         SeekPipeline();
     }
-    const GstStateChangeReturn change = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     if (change == GST_STATE_CHANGE_FAILURE) {
         DestroyPipeline();
         return E_FAIL;
@@ -272,7 +262,7 @@ HRESULT FilterGraph::Stop() {
     if (finishFiles) {
         // Sinks write their indexes and headers on end-of-stream; a stop that
         // skipped it would leave a broken file.
-        gst_element_send_event(m_pipeline, gst_event_new_eos());
+        gst_element_send_event(m_pipeline.get(), gst_event_new_eos());
         std::unique_lock<std::mutex> lock(m_eventLock);
         m_eventArrived.wait_for(lock, kEndOfStreamWait,
                                 [this] { return m_endOfStream || FAILED(m_fileFailure); });
@@ -303,7 +293,7 @@ void FilterGraph::FinishAllRecordings(std::chrono::milliseconds wait) {
     // one down waits for it.
     std::lock_guard<std::mutex> guard(recordingLock);
     for (FilterGraph* graph : recordingGraphs) {
-        gst_element_send_event(graph->m_pipeline, gst_event_new_eos());
+        gst_element_send_event(graph->m_pipeline.get(), gst_event_new_eos());
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (FilterGraph* graph : recordingGraphs) {
@@ -320,6 +310,7 @@ HRESULT FilterGraph::StopWhenReady() {
 
 int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
     auto* graph = static_cast<FilterGraph*>(self);
+    const GstRef<GstMessage> dropped(message);  // the handler owns what it drops
     switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_EOS: {
             {
@@ -331,12 +322,12 @@ int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
             break;
         }
         case GST_MESSAGE_ERROR: {
-            GError* error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
+            GError* parsed = nullptr;
+            gst_message_parse_error(message, &parsed, nullptr);
+            const GstRef<GError> error(parsed);
             const bool resource = error != nullptr && error->domain == GST_RESOURCE_ERROR;
             const bool stream = error != nullptr && error->domain == GST_STREAM_ERROR;
             const HRESULT writeFailure = resource ? WriteFailure(error->code) : S_OK;
-            g_clear_error(&error);
             bool consequence = false;
             if (FAILED(writeFailure)) {
                 {
@@ -368,7 +359,6 @@ int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
         default:
             break;
     }
-    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

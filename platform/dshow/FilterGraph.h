@@ -15,7 +15,6 @@
 #include "platform/ui/Messages.h"
 
 class QWidget;
-typedef struct _GstMessage GstMessage;
 
 namespace dshow {
 
@@ -75,7 +74,7 @@ public:
     HRESULT put_Visible(OABool visible);
 
     // The running pipeline, or none when stopped (checks and diagnostics).
-    GstElement* Pipeline() const { return m_pipeline; }
+    GstElement* Pipeline() const { return m_pipeline.get(); }
 
     // Playback (FilterGraphPlayback.cpp). RenderFile adds a "File Source" for
     // the file's first video and audio streams and the default renderers;
@@ -115,7 +114,7 @@ private:
     static int OnBusMessage(void* bus, GstMessage* message, void* self);
 
     std::vector<FilterRef> m_filters;
-    GstElement* m_pipeline = nullptr;
+    GstRef<GstElement> m_pipeline;
     std::vector<BaseFilter*> m_built;  // filters taking part in the pipeline
     FILTER_STATE m_state = State_Stopped;
     REFERENCE_TIME m_position = 0;  // where a stopped graph starts again

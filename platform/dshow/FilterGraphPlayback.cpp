@@ -53,11 +53,11 @@ HRESULT FilterGraph::RenderFile(const QString& file) {
 bool FilterGraph::Preroll() {
     if (m_pipeline == nullptr &&
         (FAILED(BuildPipeline()) ||
-         gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)) {
+         gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)) {
         DestroyPipeline();
         return false;
     }
-    return gst_element_get_state(m_pipeline, nullptr, nullptr, kPrerollWait) ==
+    return gst_element_get_state(m_pipeline.get(), nullptr, nullptr, kPrerollWait) ==
            GST_STATE_CHANGE_SUCCESS;
 }
 
@@ -65,15 +65,15 @@ bool FilterGraph::SeekPipeline() {
     if (m_pipeline == nullptr) {
         return false;
     }
-    if (GST_STATE(m_pipeline) < GST_STATE_PAUSED &&
-        gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+    if (GST_STATE(m_pipeline.get()) < GST_STATE_PAUSED &&
+        gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
         return false;
     }
     // A seek needs a prerolled pipeline, and is itself done once the picture
     // at the new place has arrived.
     return Preroll() &&
            gst_element_seek_simple(
-               m_pipeline, GST_FORMAT_TIME,
+               m_pipeline.get(), GST_FORMAT_TIME,
                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                static_cast<gint64>(m_position) * 100) &&
            Preroll();
@@ -83,7 +83,8 @@ HRESULT FilterGraph::GetDuration(REFERENCE_TIME& duration) {
     duration = 0;
     gint64 nanoseconds = 0;
     if (m_pipeline != nullptr &&
-        gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &nanoseconds) && nanoseconds > 0) {
+        gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &nanoseconds) &&
+        nanoseconds > 0) {
         duration = nanoseconds / 100;
         return S_OK;
     }
@@ -102,8 +103,8 @@ HRESULT FilterGraph::GetCurrentPosition(REFERENCE_TIME& position) {
         return E_NOTIMPL;
     }
     gint64 nanoseconds = 0;
-    if (m_pipeline != nullptr && GST_STATE(m_pipeline) >= GST_STATE_PAUSED &&
-        gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &nanoseconds)) {
+    if (m_pipeline != nullptr && GST_STATE(m_pipeline.get()) >= GST_STATE_PAUSED &&
+        gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &nanoseconds)) {
         m_position = nanoseconds / 100;
     }
     position = m_position;

@@ -26,25 +26,20 @@ bool DiscoverMediaFile(const QString& file, MediaFileInfo& info) {
     if (!QFileInfo(file).isFile()) {
         return false;
     }
-    GstDiscoverer* discoverer = gst_discoverer_new(kDiscoverTimeout, nullptr);
+    const GstRef<GstDiscoverer> discoverer(gst_discoverer_new(kDiscoverTimeout, nullptr));
     if (discoverer == nullptr) {
         return false;
     }
-    GstDiscovererInfo* result =
-        gst_discoverer_discover_uri(discoverer, FileUri(file).constData(), nullptr);
-    if (result != nullptr && gst_discoverer_info_get_result(result) == GST_DISCOVERER_OK) {
-        GList* video = gst_discoverer_info_get_video_streams(result);
-        GList* audio = gst_discoverer_info_get_audio_streams(result);
+    const GstRef<GstDiscovererInfo> result(
+        gst_discoverer_discover_uri(discoverer.get(), FileUri(file).constData(), nullptr));
+    if (result != nullptr && gst_discoverer_info_get_result(result.get()) == GST_DISCOVERER_OK) {
+        const GstRef<GList> video(gst_discoverer_info_get_video_streams(result.get()));
+        const GstRef<GList> audio(gst_discoverer_info_get_audio_streams(result.get()));
         info.hasVideo = video != nullptr;
         info.hasAudio = audio != nullptr;
-        info.duration = static_cast<REFERENCE_TIME>(gst_discoverer_info_get_duration(result) / 100);
-        gst_discoverer_stream_info_list_free(video);
-        gst_discoverer_stream_info_list_free(audio);
+        info.duration =
+            static_cast<REFERENCE_TIME>(gst_discoverer_info_get_duration(result.get()) / 100);
     }
-    if (result != nullptr) {
-        gst_discoverer_info_unref(result);
-    }
-    g_object_unref(discoverer);
     return info.hasVideo || info.hasAudio;
 }
 
@@ -75,28 +70,24 @@ bool MediaFileSource::Build(GstBin* bin) {
 
 void MediaFileSource::OnPadAdded(GstElement*, GstPad* pad, void* self) {
     auto* source = static_cast<MediaFileSource*>(self);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
+    GstRef<GstCaps> caps(gst_pad_get_current_caps(pad));
     if (caps == nullptr) {
-        caps = gst_pad_query_caps(pad, nullptr);
+        caps.reset(gst_pad_query_caps(pad, nullptr));
     }
-    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps, 0));
+    const gchar* media = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
     GstElement* target = g_str_has_prefix(media, "video/")   ? source->m_video
                          : g_str_has_prefix(media, "audio/") ? source->m_audio
                                                              : nullptr;
-    gst_caps_unref(caps);
-    GstPad* sink = target ? gst_element_get_static_pad(target, "sink") : nullptr;
+    const GstRef<GstPad> sink(target ? gst_element_get_static_pad(target, "sink") : nullptr);
     // Only the first stream of each kind plays; later ones stay unlinked.
-    if (sink != nullptr && !gst_pad_is_linked(sink)) {
-        gst_pad_link(pad, sink);
-    }
-    if (sink != nullptr) {
-        gst_object_unref(sink);
+    if (sink != nullptr && !gst_pad_is_linked(sink.get())) {
+        gst_pad_link(pad, sink.get());
     }
 }
 
-GstPad* MediaFileSource::OutputPad(Pin& pin) {
+GstRef<GstPad> MediaFileSource::OutputPad(Pin& pin) {
     GstElement* element = pin.Major() == MajorType::Video ? m_video : m_audio;
-    return element ? gst_element_get_static_pad(element, "src") : nullptr;
+    return GstRef<GstPad>(element ? gst_element_get_static_pad(element, "src") : nullptr);
 }
 
 void MediaFileSource::Teardown() {
@@ -125,7 +116,7 @@ bool AudioRenderer::Build(GstBin* bin) {
     return LinkChain({queue, convert, resample, output});
 }
 
-GstPad* AudioRenderer::InputPad(Pin&) {
+GstRef<GstPad> AudioRenderer::InputPad(Pin&) {
     return SinkPad(m_input);
 }
 

@@ -21,7 +21,7 @@ public:
     MediaFileSource(const QString& file, const MediaFileInfo& info);
     bool IsSource() const override { return true; }
     bool Build(GstBin* bin) override;
-    GstPad* OutputPad(Pin& pin) override;
+    GstRef<GstPad> OutputPad(Pin& pin) override;
     void Teardown() override;
     const MediaFileInfo& Info() const { return m_info; }
 
@@ -39,7 +39,7 @@ class AudioRenderer : public BaseFilter {
 public:
     AudioRenderer();
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
     void Teardown() override { m_input = nullptr; }
 
 private:

@@ -50,7 +50,7 @@ GstPadProbeReturn OnEncoded(GstPad*, GstPadProbeInfo* info, gpointer data) {
         GstSegment zero;
         gst_segment_init(&zero, GST_FORMAT_TIME);
         GST_PAD_PROBE_INFO_DATA(info) = gst_event_new_segment(&zero);
-        gst_event_unref(event);
+        const GstRef<GstEvent> replaced(event);  // the probe's data was ours to replace
         return GST_PAD_PROBE_OK;
     }
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -76,17 +76,17 @@ MajorType PeerMajor(const Pin& pin) {
 // Players read plain PCM in an AVI file as 8 or 16 bits a sample; wider
 // samples would need the extensible wave format. The sound is written as 16
 // bits at the rate and channel count its pin offers.
-GstCaps* AviPcmCaps(const Pin& pin) {
-    GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "layout",
-                                        G_TYPE_STRING, "interleaved", nullptr);
+GstRef<GstCaps> AviPcmCaps(const Pin& pin) {
+    GstRef<GstCaps> caps(gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE",
+                                             "layout", G_TYPE_STRING, "interleaved", nullptr));
     AM_MEDIA_TYPE type;
     if (SUCCEEDED(pin.ConnectionMediaType(type)) && type.formattype == FormatType::WaveFormatEx) {
         if (type.audio.nSamplesPerSec > 0) {
-            gst_caps_set_simple(caps, "rate", G_TYPE_INT,
+            gst_caps_set_simple(caps.get(), "rate", G_TYPE_INT,
                                 static_cast<int>(type.audio.nSamplesPerSec), nullptr);
         }
         if (type.audio.nChannels > 0) {
-            gst_caps_set_simple(caps, "channels", G_TYPE_INT,
+            gst_caps_set_simple(caps.get(), "channels", G_TYPE_INT,
                                 static_cast<int>(type.audio.nChannels), nullptr);
         }
     }
@@ -121,8 +121,8 @@ int RecordingSink::OnBuffer(GstPad*, void* info, void* self) {
     return started && !stopped ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
 }
 
-GstPad* RecordingSink::BuildInput(Pin& pin, GstElement* mux, const char* videoEncoder,
-                                  const char* audioEncoder, GstElement** encoder) {
+GstRef<GstPad> RecordingSink::BuildInput(Pin& pin, GstElement* mux, const char* videoEncoder,
+                                         const char* audioEncoder, GstElement** encoder) {
     if (m_bin == nullptr || mux == nullptr) {
         return nullptr;
     }
@@ -147,23 +147,21 @@ GstPad* RecordingSink::BuildInput(Pin& pin, GstElement* mux, const char* videoEn
     }
     g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time",
                  kInputQueueNs, nullptr);
-    GstPad* muxPad = gst_element_request_pad_simple(mux, video ? "video_%u" : "audio_%u");
-    GstPad* encoded = gst_element_get_static_pad(last, "src");
-    gst_pad_add_probe(encoded,
+    const GstRef<GstPad> muxPad(
+        gst_element_request_pad_simple(mux, video ? "video_%u" : "audio_%u"));
+    const GstRef<GstPad> encoded(gst_element_get_static_pad(last, "src"));
+    gst_pad_add_probe(encoded.get(),
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
                                                    GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                       OnEncoded, new Restamp,
                       [](gpointer data) { delete static_cast<Restamp*>(data); });
-    const bool joined = muxPad != nullptr && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(encoded, muxPad));
-    gst_object_unref(encoded);
-    if (muxPad != nullptr) {
-        gst_object_unref(muxPad);
-    }
+    const bool joined =
+        muxPad != nullptr && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(encoded.get(), muxPad.get()));
     if (!joined) {
         return nullptr;
     }
-    GstPad* input = SinkPad(queue);
-    gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_BUFFER,
+    GstRef<GstPad> input = SinkPad(queue);
+    gst_pad_add_probe(input.get(), GST_PAD_PROBE_TYPE_BUFFER,
                       reinterpret_cast<GstPadProbeCallback>(&RecordingSink::OnBuffer), this,
                       nullptr);
     return input;
@@ -226,19 +224,17 @@ bool AviMux::Build(GstBin* bin) {
     return m_mux != nullptr;
 }
 
-GstPad* AviMux::InputPad(Pin& pin) {
+GstRef<GstPad> AviMux::InputPad(Pin& pin) {
     GstElement* last = nullptr;
-    GstPad* input = BuildInput(pin, m_mux, "jpegenc", "capsfilter", &last);
+    GstRef<GstPad> input = BuildInput(pin, m_mux, "jpegenc", "capsfilter", &last);
     if (last != nullptr && PeerMajor(pin) != MajorType::Video) {
-        GstCaps* caps = AviPcmCaps(pin);
-        g_object_set(last, "caps", caps, nullptr);
-        gst_caps_unref(caps);
+        g_object_set(last, "caps", AviPcmCaps(pin).get(), nullptr);
     }
     return input;
 }
 
-GstPad* AviMux::OutputPad(Pin&) {
-    return m_mux ? gst_element_get_static_pad(m_mux, "src") : nullptr;
+GstRef<GstPad> AviMux::OutputPad(Pin&) {
+    return GstRef<GstPad>(m_mux ? gst_element_get_static_pad(m_mux, "src") : nullptr);
 }
 
 // The pipeline runs on the clock of its most upstream clock provider, which
@@ -280,7 +276,7 @@ bool FileWriter::Build(GstBin* bin) {
     return m_sink != nullptr;
 }
 
-GstPad* FileWriter::InputPad(Pin&) {
+GstRef<GstPad> FileWriter::InputPad(Pin&) {
     return SinkPad(m_sink);
 }
 
@@ -304,9 +300,9 @@ bool AsfWriter::Build(GstBin* bin) {
     return LinkChain({m_mux, sink});
 }
 
-GstPad* AsfWriter::InputPad(Pin& pin) {
+GstRef<GstPad> AsfWriter::InputPad(Pin& pin) {
     GstElement* encoder = nullptr;
-    GstPad* input = BuildInput(pin, m_mux, "avenc_wmv2", "avenc_wmav2", &encoder);
+    GstRef<GstPad> input = BuildInput(pin, m_mux, "avenc_wmv2", "avenc_wmav2", &encoder);
     if (encoder != nullptr) {
         const bool video = PeerMajor(pin) == MajorType::Video;
         g_object_set(encoder, "bitrate", video ? kWmvBitrate : kWmaBitrate, nullptr);

@@ -58,8 +58,8 @@ protected:
     // The input branch for a pin: a queue on its own thread, then converter
     // and encoder chosen by the connected stream's major type, ending in a new
     // request pad of the multiplexer. Returns the branch's gated input pad.
-    GstPad* BuildInput(Pin& pin, GstElement* mux, const char* videoEncoder,
-                       const char* audioEncoder, GstElement** encoder = nullptr);
+    GstRef<GstPad> BuildInput(Pin& pin, GstElement* mux, const char* videoEncoder,
+                              const char* audioEncoder, GstElement** encoder = nullptr);
     // A filesink writing m_file, added to the bin.
     GstElement* AddFileSink(GstBin* bin) const;
     HRESULT CheckWritable(const QString& file);
@@ -80,8 +80,8 @@ class AviMux : public RecordingSink, public ConfigAviMux {
 public:
     AviMux();
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
-    GstPad* OutputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
+    GstRef<GstPad> OutputPad(Pin& pin) override;
 
     HRESULT SetMasterStream(LONG stream) override;
     HRESULT GetMasterStream(LONG& stream) const override;
@@ -98,7 +98,7 @@ class FileWriter : public RecordingSink, public FileSinkFilter {
 public:
     FileWriter();
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
     void Teardown() override { m_sink = nullptr; }
     HRESULT SetFileName(const QString& file) override { return CheckWritable(file); }
     HRESULT GetCurFile(QString& file) const override;
@@ -112,7 +112,7 @@ class AsfWriter : public RecordingSink, public FileSinkFilter, public ConfigAsfW
 public:
     AsfWriter();
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
     HRESULT SetFileName(const QString& file) override { return CheckWritable(file); }
     HRESULT GetCurFile(QString& file) const override;
     HRESULT GetCurrentProfile(QString& profile) const override;

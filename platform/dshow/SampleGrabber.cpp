@@ -46,11 +46,7 @@ SampleGrabber::SampleGrabber() {
     AddPinObject(std::make_shared<GrabberOutputPin>(this));
 }
 
-SampleGrabber::~SampleGrabber() {
-    if (m_sample != nullptr) {
-        gst_sample_unref(m_sample);
-    }
-}
+SampleGrabber::~SampleGrabber() = default;
 
 HRESULT SampleGrabber::SetMediaType(const AM_MEDIA_TYPE& type) {
     const bool video = type.majortype == MajorType::Video;
@@ -96,8 +92,8 @@ HRESULT SampleGrabber::GetCurrentBuffer(LONG* size, unsigned char* buffer) {
     }
     GstVideoInfo info;
     GstVideoFrame frame;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(m_sample)) ||
-        !gst_video_frame_map(&frame, &info, gst_sample_get_buffer(m_sample), GST_MAP_READ)) {
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(m_sample.get())) ||
+        !gst_video_frame_map(&frame, &info, gst_sample_get_buffer(m_sample.get()), GST_MAP_READ)) {
         return E_FAIL;
     }
     const int width = GST_VIDEO_FRAME_WIDTH(&frame);
@@ -135,25 +131,21 @@ bool SampleGrabber::Build(GstBin* bin) {
     if (!LinkChain({queue, convert, caps, m_tee}) || grabQueue == nullptr || sink == nullptr) {
         return false;
     }
-    GstCaps* format = gst_caps_from_string("video/x-raw,format=BGR");
-    g_object_set(caps, "caps", format, nullptr);
-    gst_caps_unref(format);
+    const GstRef<GstCaps> format(gst_caps_from_string("video/x-raw,format=BGR"));
+    g_object_set(caps, "caps", format.get(), nullptr);
     g_object_set(sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&OnNewSample);
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    GstPad* teePad = TeePad(m_tee);
-    GstPad* queuePad = SinkPad(grabQueue);
-    const bool linked = GST_PAD_LINK_SUCCESSFUL(gst_pad_link(teePad, queuePad));
-    gst_object_unref(teePad);
-    gst_object_unref(queuePad);
+    const bool linked =
+        GST_PAD_LINK_SUCCESSFUL(gst_pad_link(TeePad(m_tee).get(), SinkPad(grabQueue).get()));
     m_input = queue;
     return linked && gst_element_link(grabQueue, sink);
 }
 
 int SampleGrabber::OnNewSample(GstAppSink* sink, void* self) {
     auto* grabber = static_cast<SampleGrabber*>(self);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
+    GstRef<GstSample> sample(gst_app_sink_pull_sample(sink));
     if (sample == nullptr) {
         return GST_FLOW_OK;
     }
@@ -163,16 +155,13 @@ int SampleGrabber::OnNewSample(GstAppSink* sink, void* self) {
     if (keep) {
         std::swap(grabber->m_sample, sample);
     }
-    if (sample != nullptr) {
-        gst_sample_unref(sample);
-    }
     return GST_FLOW_OK;
 }
 
-GstPad* SampleGrabber::InputPad(Pin&) {
+GstRef<GstPad> SampleGrabber::InputPad(Pin&) {
     return SinkPad(m_input);
 }
-GstPad* SampleGrabber::OutputPad(Pin&) {
+GstRef<GstPad> SampleGrabber::OutputPad(Pin&) {
     return TeePad(m_tee);
 }
 
@@ -182,10 +171,7 @@ void SampleGrabber::Teardown() {
     // A frame kept from a pipeline that no longer runs is not the current
     // picture: a photo taken now must fail rather than show the past.
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_sample != nullptr) {
-        gst_sample_unref(m_sample);
-        m_sample = nullptr;
-    }
+    m_sample.reset();
 }
 
 }  // namespace dshow

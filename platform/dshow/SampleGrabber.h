@@ -38,8 +38,8 @@ public:
     int FramesSeen() const { return m_framesSeen; }
 
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
-    GstPad* OutputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
+    GstRef<GstPad> OutputPad(Pin& pin) override;
     void Teardown() override;
 
 private:
@@ -48,7 +48,7 @@ private:
     GstElement* m_input = nullptr;
     GstElement* m_tee = nullptr;
     mutable std::mutex m_lock;  // guards m_sample against the streaming thread
-    GstSample* m_sample = nullptr;
+    GstRef<GstSample> m_sample;
     bool m_oneShot = false;
     bool m_bufferSamples = false;
     std::atomic<int> m_framesSeen{0};

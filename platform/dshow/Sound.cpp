@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/dshow/Devices.h"
+#include "platform/dshow/GstRef.h"
 
 namespace dshow {
 
@@ -25,15 +26,13 @@ constexpr guint kPlayAudioOnly = 0x2 | 0x10;
 const char* SoundOutputFactory() {
     static const char* const factory = []() -> const char* {
         for (const char* candidate : {"pulsesink", "alsasink"}) {
-            GstElement* sink = gst_element_factory_make(candidate, nullptr);
+            const GstRef<GstElement> sink = Sink(gst_element_factory_make(candidate, nullptr));
             if (sink == nullptr) {
                 continue;
             }
-            gst_object_ref_sink(sink);
             const bool opens =
-                gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-            gst_element_set_state(sink, GST_STATE_NULL);
-            gst_object_unref(sink);
+                gst_element_set_state(sink.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+            gst_element_set_state(sink.get(), GST_STATE_NULL);
             if (opens) {
                 return candidate;
             }
@@ -47,45 +46,33 @@ const char* SoundOutputFactory() {
 // Waits on the pipeline's own bus for one of the kinds; false on an error or
 // when the time runs out.
 bool WaitFor(GstElement* pipeline, GstMessageType kinds, GstClockTime timeout) {
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* message = gst_bus_timed_pop_filtered(
-        bus, timeout, static_cast<GstMessageType>(kinds | GST_MESSAGE_ERROR));
-    const bool arrived = message != nullptr && GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR;
-    if (message != nullptr) {
-        gst_message_unref(message);
-    }
-    gst_object_unref(bus);
-    return arrived;
+    const GstRef<GstBus> bus(gst_element_get_bus(pipeline));
+    const GstRef<GstMessage> message(gst_bus_timed_pop_filtered(
+        bus.get(), timeout, static_cast<GstMessageType>(kinds | GST_MESSAGE_ERROR)));
+    return message != nullptr && GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_ERROR;
 }
 
 bool PlayToEnd(const QString& file) {
-    GstElement* output = MakeSoundOutput();
-    GstElement* player = gst_element_factory_make("playbin", nullptr);
+    const GstRef<GstElement> output = Sink(MakeSoundOutput());
+    const GstRef<GstElement> player = Sink(gst_element_factory_make("playbin", nullptr));
     if (output == nullptr || player == nullptr) {
-        if (output != nullptr) {
-            gst_object_unref(gst_object_ref_sink(output));
-        }
-        if (player != nullptr) {
-            gst_object_unref(gst_object_ref_sink(player));
-        }
         return false;
     }
-    gst_object_ref_sink(player);
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
-    g_object_set(player, "uri", uri.constData(), "audio-sink", output, "flags", kPlayAudioOnly,
-                 nullptr);
-    bool played = gst_element_set_state(player, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
-                  WaitFor(player, GST_MESSAGE_ASYNC_DONE, kStartWait);
+    g_object_set(player.get(), "uri", uri.constData(), "audio-sink", output.get(), "flags",
+                 kPlayAudioOnly, nullptr);
+    bool played =
+        gst_element_set_state(player.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
+        WaitFor(player.get(), GST_MESSAGE_ASYNC_DONE, kStartWait);
     if (played) {
         gint64 length = 0;
         const bool known =
-            gst_element_query_duration(player, GST_FORMAT_TIME, &length) && length > 0;
+            gst_element_query_duration(player.get(), GST_FORMAT_TIME, &length) && length > 0;
         played =
-            WaitFor(player, GST_MESSAGE_EOS,
+            WaitFor(player.get(), GST_MESSAGE_EOS,
                     known ? static_cast<GstClockTime>(length) + kEndMargin : kUnknownLengthWait);
     }
-    gst_element_set_state(player, GST_STATE_NULL);
-    gst_object_unref(player);
+    gst_element_set_state(player.get(), GST_STATE_NULL);
     return played;
 }
 

@@ -62,14 +62,13 @@ public:
     }
 };
 
-GstCaps* SizeCaps(const char* media, const FrameSize& size) {
-    return gst_caps_new_simple(media, "width", G_TYPE_INT, size.width, "height", G_TYPE_INT,
-                               size.height, nullptr);
+GstRef<GstCaps> SizeCaps(const char* media, const FrameSize& size) {
+    return GstRef<GstCaps>(gst_caps_new_simple(media, "width", G_TYPE_INT, size.width, "height",
+                                               G_TYPE_INT, size.height, nullptr));
 }
 
-void SetCaps(GstElement* capsfilter, GstCaps* caps) {
-    g_object_set(capsfilter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
+void SetCaps(GstElement* capsfilter, const GstRef<GstCaps>& caps) {
+    g_object_set(capsfilter, "caps", caps.get(), nullptr);
 }
 
 // Running virtual devices' source elements, so that removing the device can
@@ -97,7 +96,7 @@ void RemoveRunning(const BaseFilter* owner) {
 // A pulled device's buffers fail as its reads would: the source then stops
 // and sends end-of-stream downstream.
 GstPadProbeReturn FailFrame(GstPad*, GstPadProbeInfo* info, gpointer) {
-    gst_buffer_unref(GST_PAD_PROBE_INFO_BUFFER(info));
+    const GstRef<GstBuffer> dropped(GST_PAD_PROBE_INFO_BUFFER(info));  // handled: ours to drop
     GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
     return GST_PAD_PROBE_HANDLED;
 }
@@ -108,14 +107,13 @@ void OnVirtualDeviceRemoved(const QString& devicePath) {
     std::lock_guard<std::mutex> guard(runningLock);
     for (const RunningSource& source : running) {
         if (source.devicePath == devicePath) {
-            GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND,
-                                                "The device was removed");
+            const GstRef<GError> error(g_error_new_literal(
+                GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND, "The device was removed"));
             gst_element_post_message(
-                source.element, gst_message_new_error(GST_OBJECT(source.element), error, nullptr));
-            g_error_free(error);
-            GstPad* pad = gst_element_get_static_pad(source.element, "src");
-            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, FailFrame, nullptr, nullptr);
-            gst_object_unref(pad);
+                source.element,
+                gst_message_new_error(GST_OBJECT(source.element), error.get(), nullptr));
+            const GstRef<GstPad> pad(gst_element_get_static_pad(source.element, "src"));
+            gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, FailFrame, nullptr, nullptr);
         }
     }
 }
@@ -207,9 +205,9 @@ bool VideoSourceFilter::BuildVirtual(GstBin* bin) {
     }
     // Produced at the pace of a real camera; moving unless asked to be still.
     g_object_set(source, "is-live", TRUE, "horizontal-speed", m_device->moving ? 4 : 0, nullptr);
-    GstCaps* format = SizeCaps("video/x-raw", size);
-    gst_caps_set_simple(format, "format", G_TYPE_STRING, "I420", "framerate", GST_TYPE_FRACTION,
-                        numerator, denominator, nullptr);
+    const GstRef<GstCaps> format = SizeCaps("video/x-raw", size);
+    gst_caps_set_simple(format.get(), "format", G_TYPE_STRING, "I420", "framerate",
+                        GST_TYPE_FRACTION, numerator, denominator, nullptr);
     SetCaps(caps, format);
     m_balance = balance;
     m_controls->Attach(balance);
@@ -241,13 +239,13 @@ bool VideoSourceFilter::BuildReal(GstBin* bin) {
     }
     SetCaps(caps, SizeCaps(size.subtype == SubType::MJPG ? "image/jpeg" : "video/x-raw", size));
     // The camera keeps its own rate; videorate delivers the asked one.
-    GstCaps* rateFormat = gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION,
-                                              numerator, denominator, nullptr);
-    SetCaps(rateCaps, rateFormat);
+    SetCaps(rateCaps,
+            GstRef<GstCaps>(gst_caps_new_simple("video/x-raw", "framerate", GST_TYPE_FRACTION,
+                                                numerator, denominator, nullptr)));
     return true;
 }
 
-GstPad* VideoSourceFilter::OutputPad(Pin&) {
+GstRef<GstPad> VideoSourceFilter::OutputPad(Pin&) {
     return TeePad(m_tee);
 }
 
@@ -298,7 +296,7 @@ bool AudioSourceFilter::Build(GstBin* bin) {
     return LinkChain({source, convert, m_tee});
 }
 
-GstPad* AudioSourceFilter::OutputPad(Pin&) {
+GstRef<GstPad> AudioSourceFilter::OutputPad(Pin&) {
     return TeePad(m_tee);
 }
 
@@ -315,10 +313,10 @@ bool SmartTee::Build(GstBin* bin) {
     return m_tee != nullptr;
 }
 
-GstPad* SmartTee::InputPad(Pin&) {
+GstRef<GstPad> SmartTee::InputPad(Pin&) {
     return SinkPad(m_tee);
 }
-GstPad* SmartTee::OutputPad(Pin&) {
+GstRef<GstPad> SmartTee::OutputPad(Pin&) {
     return TeePad(m_tee);
 }
 

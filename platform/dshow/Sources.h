@@ -28,7 +28,7 @@ public:
     bool IsSource() const override { return true; }
     HRESULT CanRun() const override;
     bool Build(GstBin* bin) override;
-    GstPad* OutputPad(Pin& pin) override;
+    GstRef<GstPad> OutputPad(Pin& pin) override;
     void Teardown() override;
 
     // The format both outputs deliver: the first size the device lists at
@@ -62,7 +62,7 @@ public:
     bool IsSource() const override { return true; }
     HRESULT CanRun() const override;
     bool Build(GstBin* bin) override;
-    GstPad* OutputPad(Pin& pin) override;
+    GstRef<GstPad> OutputPad(Pin& pin) override;
     void Teardown() override;
 
 private:
@@ -75,8 +75,8 @@ class SmartTee : public BaseFilter {
 public:
     SmartTee();
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
-    GstPad* OutputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
+    GstRef<GstPad> OutputPad(Pin& pin) override;
     void Teardown() override { m_tee = nullptr; }
 
 private:

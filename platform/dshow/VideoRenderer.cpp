@@ -42,9 +42,8 @@ bool VideoRenderer::Build(GstBin* bin) {
     if (!LinkChain({queue, convert}) || sink == nullptr) {
         return false;
     }
-    GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
-    g_object_set(sink, "caps", caps, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, nullptr);
-    gst_caps_unref(caps);
+    const GstRef<GstCaps> caps(gst_caps_from_string("video/x-raw,format=BGRx"));
+    g_object_set(sink, "caps", caps.get(), "sync", TRUE, "max-buffers", 1u, "drop", TRUE, nullptr);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = reinterpret_cast<GstFlowReturn (*)(GstAppSink*, gpointer)>(&OnNewSample);
     // A paused file shows its picture too (first picture, after a seek).
@@ -55,7 +54,7 @@ bool VideoRenderer::Build(GstBin* bin) {
     return gst_element_link(convert, sink);
 }
 
-GstPad* VideoRenderer::InputPad(Pin&) {
+GstRef<GstPad> VideoRenderer::InputPad(Pin&) {
     return SinkPad(m_input);
 }
 
@@ -64,23 +63,23 @@ void VideoRenderer::Teardown() {
 }
 
 int VideoRenderer::OnNewSample(GstAppSink* sink, void* self) {
-    static_cast<VideoRenderer*>(self)->Show(gst_app_sink_pull_sample(sink));
+    static_cast<VideoRenderer*>(self)->Show(GstRef<GstSample>(gst_app_sink_pull_sample(sink)));
     return GST_FLOW_OK;
 }
 
 int VideoRenderer::OnNewPreroll(GstAppSink* sink, void* self) {
-    static_cast<VideoRenderer*>(self)->Show(gst_app_sink_pull_preroll(sink));
+    static_cast<VideoRenderer*>(self)->Show(GstRef<GstSample>(gst_app_sink_pull_preroll(sink)));
     return GST_FLOW_OK;
 }
 
-void VideoRenderer::Show(GstSample* sample) {
+void VideoRenderer::Show(GstRef<GstSample> sample) {
     if (sample == nullptr) {
         return;
     }
     GstVideoInfo info;
     GstVideoFrame frame;
-    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-        gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())) &&
+        gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ)) {
         // BGRx in memory is Qt's 32-bit RGB on little-endian machines.
         const QImage image =
             QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
@@ -97,7 +96,6 @@ void VideoRenderer::Show(GstSample* sample) {
                 window, [window, image] { window->ShowFrame(image); }, Qt::QueuedConnection);
         }
     }
-    gst_sample_unref(sample);
 }
 
 QImage VideoRenderer::CurrentImage() const {

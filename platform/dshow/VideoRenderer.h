@@ -11,7 +11,6 @@
 #include "platform/dshow/Filter.h"
 
 typedef struct _GstAppSink GstAppSink;
-typedef struct _GstSample GstSample;
 
 namespace dshow {
 
@@ -38,7 +37,7 @@ public:
     ~VideoRenderer() override;
 
     bool Build(GstBin* bin) override;
-    GstPad* InputPad(Pin& pin) override;
+    GstRef<GstPad> InputPad(Pin& pin) override;
     void Teardown() override;
 
     // The video window (called through the graph's IVideoWindow).
@@ -56,7 +55,7 @@ public:
 private:
     static int OnNewSample(GstAppSink* sink, void* self);
     static int OnNewPreroll(GstAppSink* sink, void* self);
-    void Show(GstSample* sample);
+    void Show(GstRef<GstSample> sample);
 
     GstElement* m_input = nullptr;
     mutable std::mutex m_lock;  // guards m_window and m_lastFrame against the streaming thread

@@ -54,26 +54,17 @@ TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
     // The negotiated stream runs at exactly 10,000,000/714,285 frames per second.
     GstElement* pipeline = capture.Graph()->Pipeline();
     ASSERT_NE(pipeline, nullptr);
-    GstElement* sink = nullptr;
-    GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(pipeline));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) {
-        sink = GST_ELEMENT(g_value_get_object(&item));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(sinks);
-    ASSERT_NE(sink, nullptr);
-    GstPad* pad = gst_element_get_static_pad(sink, "sink");
-    GstCaps* caps = gst_pad_get_current_caps(pad);
+    const std::vector<GstElement*> sinks =
+        testing_support::Elements(gst_bin_iterate_sinks(GST_BIN(pipeline)));
+    ASSERT_FALSE(sinks.empty());
+    const GstRef<GstPad> pad(gst_element_get_static_pad(sinks.back(), "sink"));
+    const GstRef<GstCaps> caps(gst_pad_get_current_caps(pad.get()));
     ASSERT_NE(caps, nullptr);
     int numerator = 0;
     int denominator = 0;
-    ASSERT_TRUE(gst_structure_get_fraction(gst_caps_get_structure(caps, 0), "framerate", &numerator,
-                                           &denominator));
+    ASSERT_TRUE(gst_structure_get_fraction(gst_caps_get_structure(caps.get(), 0), "framerate",
+                                           &numerator, &denominator));
     EXPECT_EQ(static_cast<long long>(numerator) * 714285, 10000000LL * denominator);
-    gst_caps_unref(caps);
-    gst_object_unref(pad);
 
     const QStringList expected = {
         "VideoCapture::Initialize@Enter the Initialize() Method",

@@ -142,15 +142,10 @@ TEST_F(GraphTest, StopLeavesNoPipelineOrElementBehind) {
     ASSERT_NE(pipeline, nullptr);
     EXPECT_EQ(GST_OBJECT_REFCOUNT_VALUE(pipeline), 1);
     FinalizeWatch pipelineWatch(pipeline);
-    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
     std::vector<std::unique_ptr<FinalizeWatch>> elementWatches;
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-        elementWatches.push_back(std::make_unique<FinalizeWatch>(g_value_get_object(&item)));
-        g_value_reset(&item);
+    for (GstElement* element : Elements(gst_bin_iterate_recurse(GST_BIN(pipeline)))) {
+        elementWatches.push_back(std::make_unique<FinalizeWatch>(element));
     }
-    g_value_unset(&item);
-    gst_iterator_free(elements);
     ASSERT_GT(elementWatches.size(), 5u);
 
     EXPECT_EQ(graph->Stop(), S_OK);
@@ -222,17 +217,11 @@ TEST_F(GraphTest, VirtualCameraControlsChangeTheRunningPicture) {
     EXPECT_FALSE(controls->Set(1, 101));
     EXPECT_FALSE(controls->Set(99, 0));
     GstElement* balance = nullptr;
-    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(graph->Pipeline()));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-        auto* element = GST_ELEMENT(g_value_get_object(&item));
+    for (GstElement* element : Elements(gst_bin_iterate_recurse(GST_BIN(graph->Pipeline())))) {
         if (g_str_equal(GST_OBJECT_NAME(gst_element_get_factory(element)), "videobalance")) {
             balance = element;
         }
-        g_value_reset(&item);
     }
-    g_value_unset(&item);
-    gst_iterator_free(elements);
     ASSERT_NE(balance, nullptr);
     double brightness = 0;
     g_object_get(balance, "brightness", &brightness, nullptr);

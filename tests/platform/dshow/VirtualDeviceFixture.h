@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "platform/dshow/Devices.h"
+#include "platform/dshow/GstRef.h"
 #include "platform/ui/Messages.h"
 
 namespace testing_support {
@@ -69,16 +71,26 @@ protected:
     }
 };
 
+// The elements an iterator of a bin walks over; the bin keeps holding them.
+inline std::vector<GstElement*> Elements(GstIterator* iterator) {
+    const dshow::GstRef<GstIterator> owned(iterator);
+    std::vector<GstElement*> elements;
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(iterator, &item) == GST_ITERATOR_OK) {
+        elements.push_back(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    return elements;
+}
+
 // True once the object has been finalised (no reference left anywhere).
 class FinalizeWatch {
 public:
     explicit FinalizeWatch(gpointer object) { g_weak_ref_init(&m_ref, object); }
     ~FinalizeWatch() { g_weak_ref_clear(&m_ref); }
     bool Finalized() {
-        gpointer object = g_weak_ref_get(&m_ref);
-        if (object != nullptr) {
-            g_object_unref(object);
-        }
+        const std::unique_ptr<void, dshow::ObjectUnref> object(g_weak_ref_get(&m_ref));
         return object == nullptr;
     }
 
