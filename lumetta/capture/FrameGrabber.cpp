@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kPhotoQuality = 100;
 
-// Rows of a 24-bit picture padded to whole 4-byte words.
-int PaddedStride(int width, int bytesPerPixel) {
-    return (width * bytesPerPixel + 3) & ~3;
-}
-
 // libjpeg's own error handler ends the process, which would cut a running
 // recording short; ours leaves the encoder by longjmp instead.
 struct JpegErrors {
@@ -173,7 +168,7 @@ unsigned char* FrameGrabber::GetFrameBufferLocked() {
         return nullptr;
     }
     // The grabber delivers bottom-up rows; photos want them top-down.
-    const int stride = PaddedStride(width, bytesPerPixel);
+    const int stride = static_cast<int>(DibStride(width, 8 * bytesPerPixel));
     if (height >= 2 && static_cast<long long>(stride) * height <= bufferSize) {
         for (int row = 0; row < height / 2; ++row) {
             std::swap_ranges(buffer.begin() + static_cast<long>(row) * stride,
@@ -205,14 +200,14 @@ bool FrameGrabber::SaveFrameAsJpeg(const QString& path) {
         w = width;
         h = height;
         const unsigned char* source = w > 0 && h > 0 ? GetFrameBufferLocked() : nullptr;
-        const int sourceStride = PaddedStride(w, 3);
+        const int sourceStride = static_cast<int>(DibStride(w));
         // A frame smaller than the connected format (the stream changed size)
         // must not be read past its end.
         if (source == nullptr || static_cast<long long>(sourceStride) * h > bufferSize) {
             CAPTURE_LOG("SaveFrameAsJpeg", "No current frame to save");
             return false;
         }
-        outputStride = PaddedStride(2 * w, 3);
+        outputStride = static_cast<int>(DibStride(2 * w));
         outputSize = static_cast<long long>(outputStride) * 2 * h;
         output.reset(new (std::nothrow) unsigned char[outputSize]);
         if (!output || !DoublePicture(w, h, sourceStride, h * sourceStride, source, 2 * w, 2 * h,

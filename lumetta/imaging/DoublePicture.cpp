@@ -10,15 +10,12 @@
 #include "lumetta/imaging/VelaFactory.h"
 #include "lumetta/imaging/VelaProcessor1xTo2x.h"
 #include "lumetta/imaging/WorkerPool.h"
+#include "platform/dshow/Dib.h"
 
 namespace {
 
 using vela::api::_factory::IFactory;
 using vela::api::processor::IVelaProcessor;
-
-int PaddedStride(long long width) {
-    return static_cast<int>((width * 3 + 3) & ~3LL);
-}
 
 // Copies the source into the middle of a picture `border` pixels larger on
 // every side, repeating the outermost pixels and rows outwards. The rows
@@ -104,10 +101,10 @@ bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSiz
         return false;
     }
     if (sourceStride == 0) {
-        sourceStride = PaddedStride(width);
+        sourceStride = static_cast<int>(dib::DibStride(width));
     }
     if (outputStride == 0) {
-        outputStride = PaddedStride(outputWidth);
+        outputStride = static_cast<int>(dib::DibStride(outputWidth));
     }
     // Rows shorter than their pixels would overlap and let reads run past
     // the buffer, so they are refused as well as buffers that are too small.
@@ -135,7 +132,7 @@ bool DoublePictureInBands(int width, int height, int sourceStride, int sourceSiz
     const int border = processor->GetBorder();
     const long long paddedWidth = static_cast<long long>(width) + 2 * border;
     const long long paddedHeight = static_cast<long long>(height) + 2 * border;
-    const int paddedStride = PaddedStride(paddedWidth);
+    const int paddedStride = static_cast<int>(dib::DibStride(paddedWidth));
     vela::core::Buffer<unsigned char> padded;
     try {
         padded.resize(static_cast<size_t>(paddedStride) * paddedHeight);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "lumetta/imaging/DoublerRows.h"
+#include "platform/dshow/Dib.h"
 
 namespace vela::core::processor {
 
@@ -179,7 +180,7 @@ void CVelaProcessor::Reset() {
 }
 
 int CVelaProcessor::OwnStride() const {
-    return (m_nOutputWidth * 3 + 3) & ~3;
+    return static_cast<int>(dib::DibStride(m_nOutputWidth));
 }
 
 bool CVelaProcessor::SourceCoversRegion() const {

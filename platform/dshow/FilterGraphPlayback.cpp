@@ -15,13 +15,6 @@ namespace {
 
 // Bounded wait for a paused pipeline to hold its first picture.
 constexpr GstClockTime kPrerollWait = 10 * GST_SECOND;
-constexpr int kDibHeaderSize = 40;
-
-void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        at[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
 
 }  // namespace
 
@@ -168,8 +161,13 @@ HRESULT FilterGraph::GetCurrentImage(LONG* size, unsigned char* image) {
         return E_FAIL;
     }
     picture = picture.convertToFormat(QImage::Format_RGB32);
-    const int stride = picture.width() * 4;
-    const LONG needed = kDibHeaderSize + stride * picture.height();
+    BITMAPINFOHEADER header;
+    header.biWidth = picture.width();
+    header.biHeight = picture.height();  // rows bottom-up
+    header.biBitCount = 32;
+    const int stride = static_cast<int>(DibStride(header.biWidth, header.biBitCount));
+    header.biSizeImage = static_cast<std::uint32_t>(stride * picture.height());
+    const LONG needed = static_cast<LONG>(dib::kInfoHeaderSize + header.biSizeImage);
     if (image == nullptr) {
         *size = needed;
         return S_OK;
@@ -177,15 +175,9 @@ HRESULT FilterGraph::GetCurrentImage(LONG* size, unsigned char* image) {
     if (*size < needed) {
         return E_OUTOFMEMORY;
     }
-    std::memset(image, 0, kDibHeaderSize);
-    PutLittleEndian(image, kDibHeaderSize, 4);                  // biSize
-    PutLittleEndian(image + 4, picture.width(), 4);             // biWidth
-    PutLittleEndian(image + 8, picture.height(), 4);            // biHeight: rows bottom-up
-    PutLittleEndian(image + 12, 1, 2);                          // biPlanes
-    PutLittleEndian(image + 14, 32, 2);                         // biBitCount
-    PutLittleEndian(image + 20, stride * picture.height(), 4);  // biSizeImage
+    dib::PutInfoHeader(header, image);
     for (int row = 0; row < picture.height(); ++row) {
-        std::memcpy(image + kDibHeaderSize + static_cast<size_t>(row) * stride,
+        std::memcpy(image + dib::kInfoHeaderSize + static_cast<size_t>(row) * stride,
                     picture.constScanLine(picture.height() - 1 - row), stride);
     }
     *size = needed;

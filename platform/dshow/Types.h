@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/dshow/Dib.h"
+
 namespace dshow {
 
 using HRESULT = std::int32_t;
@@ -77,19 +79,10 @@ enum class MajorType { None, Any, Video, Audio, Interleaved, Stream };
 enum class SubType { None, RGB24, RGB32, YUY2, I420, MJPG, PCM, Avi, Asf };
 enum class FormatType { None, VideoInfo, WaveFormatEx };
 
-struct BITMAPINFOHEADER {
-    std::uint32_t biSize = 40;
-    LONG biWidth = 0;
-    LONG biHeight = 0;
-    std::uint16_t biPlanes = 1;
-    std::uint16_t biBitCount = 0;
-    std::uint32_t biCompression = 0;
-    std::uint32_t biSizeImage = 0;
-    LONG biXPelsPerMeter = 0;
-    LONG biYPelsPerMeter = 0;
-    std::uint32_t biClrUsed = 0;
-    std::uint32_t biClrImportant = 0;
-};
+// Pictures in the graphs are device-independent bitmaps: formats carry their
+// header, and grabbed rows are padded the same way.
+using dib::BITMAPINFOHEADER;
+using dib::DibStride;
 
 struct VIDEOINFOHEADER {
     REFERENCE_TIME AvgTimePerFrame = 0;
@@ -113,10 +106,5 @@ struct AM_MEDIA_TYPE {
 };
 
 inline void FreeMediaType(AM_MEDIA_TYPE&) {}
-
-// Bytes per row of a 24-bit picture: rows are padded to a multiple of 4.
-constexpr int DibStride(int width, int bitsPerPixel = 24) {
-    return ((width * bitsPerPixel / 8) + 3) & ~3;
-}
 
 }  // namespace dshow

@@ -16,6 +16,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/dshow/Dib.h"
+
 namespace {
 
 const QColor kAccent(0x00, 0x7C, 0xC7);
@@ -330,8 +332,7 @@ QImage WindowBox(bool close) {
 // --- The recording indicator: a GIF written by our own small LZW encoder. ---
 
 void PutLe16(QByteArray& out, int value) {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>((value >> 8) & 0xFF));
+    dib::AppendLittleEndian(out, static_cast<std::uint32_t>(value), 2);
 }
 
 // LZW-compresses indices (all < 1 << minCodeSize) into GIF data sub-blocks.
@@ -477,10 +478,7 @@ QByteArray ShutterWav() {
     }
     QByteArray wav("RIFF");
     const int dataBytes = length * 2;
-    auto le32 = [&wav](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
+    auto le32 = [&wav](quint32 v) { dib::AppendLittleEndian(wav, v, 4); };
     le32(36 + dataBytes);
     wav.append("WAVEfmt ");
     le32(16);

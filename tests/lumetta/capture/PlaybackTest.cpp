@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <limits>
 
 #include "CaptureFixture.h"
 #include "lumetta/capture/BitmapFile.h"
@@ -208,6 +210,10 @@ TEST(BitmapFileTest, RefusesDibsShorterThanTheirHeaderSays) {
         {"colour table missing", full.left(40 + 8)},
         {"pixels cut short", full.chopped(1)},
         {"header only in part", full.left(20)},
+        // Rows of 2^33 bytes times 2^31 rows would wrap a 64-bit size to 0.
+        {"size left out, both sides -2^31",
+         Dib(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(), 32,
+             0, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -215,12 +221,41 @@ TEST(BitmapFileTest, RefusesDibsShorterThanTheirHeaderSays) {
             BitmapFileBytes(reinterpret_cast<const unsigned char*>(c.dib.constData()), c.dib.size())
                 .isEmpty());
     }
-    // Image size left out: whole padded rows (3 pixels of 24 bits: 12 bytes a row).
-    QByteArray noSize = Dib(3, 2, 24, 0, 0, 0);
-    noSize.append(QByteArray(24, '\x33'));
-    const QByteArray file =
-        BitmapFileBytes(reinterpret_cast<const unsigned char*>(noSize.constData()), noSize.size());
-    EXPECT_EQ(file.size(), 14 + 40 + 24);
+}
+
+TEST(BitmapFileTest, ImageSizeLeftOutIsWholePaddedRows) {
+    // Rows are padded to whole 4-byte words at every depth, pixels below a
+    // byte included; a negative height only says that rows run top-down.
+    struct Case {
+        const char* label;
+        int width, height, bitCount, tableEntries;
+        int rowBytes;
+    };
+    const Case cases[] = {
+        {"1-bit: 33 pixels need a fifth byte, padded to 8", 33, 2, 1, 2, 8},
+        {"4-bit: 9 pixels need 5 bytes, padded to 8", 9, 2, 4, 16, 8},
+        {"16-bit: 3 pixels, 6 bytes padded to 8", 3, 2, 16, 0, 8},
+        {"24-bit: 3 pixels, 9 bytes padded to 12", 3, 2, 24, 0, 12},
+        {"24-bit: 4 pixels fill 12 bytes exactly", 4, 2, 24, 0, 12},
+        {"32-bit: never padded", 5, 2, 32, 0, 20},
+        {"top-down rows", 3, -2, 24, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QByteArray dib = Dib(c.width, c.height, c.bitCount, 0, c.tableEntries, 0);
+        const QByteArray pixels(c.rowBytes * std::abs(c.height), '\x33');
+        // One byte more than the rows, which must not be copied.
+        dib.append(pixels + '\x44');
+        const QByteArray file =
+            BitmapFileBytes(reinterpret_cast<const unsigned char*>(dib.constData()), dib.size());
+        ASSERT_EQ(file.size(), 14 + 40 + 4 * c.tableEntries + pixels.size());
+        EXPECT_TRUE(file.endsWith(pixels));
+        // One byte fewer than the rows is refused.
+        dib.chop(2);
+        EXPECT_TRUE(
+            BitmapFileBytes(reinterpret_cast<const unsigned char*>(dib.constData()), dib.size())
+                .isEmpty());
+    }
 }
 
 }  // namespace
