@@ -1,12 +1,15 @@
 // The pictures and the sound the program ships are all there and readable,
-// and the countdown digits stand on opaque white for the window shape.
+// the countdown digits stand on opaque white for the window shape, and the
+// shipped indicator and click are what the asset tool makes today.
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
 #include "SkinTestSupport.h"
+#include "lumetta/skin/GifFrames.h"
 #include "lumetta/skin/SkinCommon.h"
+#include "lumetta/skin/tools/Assets.h"
 #include "platform/ui/Regions.h"
 
 namespace {
@@ -70,6 +73,31 @@ TEST(ShippedPictures, ShutterSoundIsAShortPcmWave) {
     const int seconds100 = (wav.size() - 44) * 100 / bytesPerSecond;
     EXPECT_GT(seconds100, 5);
     EXPECT_LT(seconds100, 100);  // a click, not a tune
+}
+
+QByteArray ReadShipped(const char* file) {
+    QFile shipped(QStringLiteral(LUMETTA_DATA_DIR "/Images/") + QLatin1String(file));
+    EXPECT_TRUE(shipped.open(QIODevice::ReadOnly)) << file;
+    return shipped.readAll();
+}
+
+// Only the assets that depend on no font or renderer are compared: a change to
+// the tool whose results were not made and committed shows here.
+TEST(ShippedPictures, IndicatorAndClickAreWhatTheAssetToolMakes) {
+    const skin::GifAnimation shipped = skin::DecodeGif(ReadShipped("Recording.gif"));
+    const skin::GifAnimation made = skin::DecodeGif(assets::RecordingIndicatorGif());
+    ASSERT_EQ(made.screen, shipped.screen);
+    ASSERT_EQ(made.frames.size(), shipped.frames.size());
+    ASSERT_FALSE(made.frames.isEmpty());
+    for (qsizetype i = 0; i < made.frames.size(); ++i) {
+        const skin::GifFrame& a = made.frames[i];
+        const skin::GifFrame& b = shipped.frames[i];
+        EXPECT_EQ(a.image, b.image) << "frame " << i;
+        EXPECT_EQ(a.position, b.position) << "frame " << i;
+        EXPECT_EQ(a.delay, b.delay) << "frame " << i;
+        EXPECT_EQ(a.disposal, b.disposal) << "frame " << i;
+    }
+    EXPECT_EQ(assets::ShutterSoundWav(), ReadShipped("camera-click-1.wav"));
 }
 
 }  // namespace
