@@ -1,7 +1,10 @@
 // Doubling a 640 x 480 photograph to 1280 x 960: our edge-directed doubler
 // on one and on two threads against OpenCV's bicubic and Lanczos resize on
 // one thread. After the runs the ratios of the goals are printed. A picture
-// of random noise, where no area is smooth, shows our worst case.
+// of random noise, where no area is smooth, shows our worst case. A photo
+// from a 1920 x 1080 camera, the largest frame a webcam commonly gives, is
+// doubled on one and on two threads as well: it tells whether the photo
+// path gains enough from a second thread to use one.
 
 #include <benchmark/benchmark.h>
 
@@ -27,16 +30,21 @@ const reference::Picture& Photograph() {
     return picture;
 }
 
+const reference::Picture& FullHd() {
+    static const reference::Picture picture = testpictures::Photograph(1920, 1080);
+    return picture;
+}
+
 const reference::Picture& Noise() {
     static const reference::Picture picture = testpictures::Random(kWidth, kHeight, 1);
     return picture;
 }
 
 void OurDoubler(benchmark::State& state, int threads, const reference::Picture& source) {
-    reference::Picture out = reference::MakePicture(2 * kWidth, 2 * kHeight);
+    reference::Picture out = reference::MakePicture(2 * source.width, 2 * source.height);
     for (auto _ : state) {
         const bool ok = DoublePictureInBands(
-            kWidth, kHeight, source.stride, static_cast<int>(source.bytes.size()),
+            source.width, source.height, source.stride, static_cast<int>(source.bytes.size()),
             source.bytes.data(), out.width, out.height, out.stride,
             static_cast<int>(out.bytes.size()), out.bytes.data(), threads);
         if (!ok) {
@@ -64,6 +72,8 @@ void Register() {
          {benchmark::RegisterBenchmark("Doubler/1thread", OurDoubler, 1, Photograph()),
           benchmark::RegisterBenchmark("Doubler/2threads", OurDoubler, 2, Photograph()),
           benchmark::RegisterBenchmark("Doubler/1thread/noise", OurDoubler, 1, Noise()),
+          benchmark::RegisterBenchmark("Doubler/1thread/1920x1080", OurDoubler, 1, FullHd()),
+          benchmark::RegisterBenchmark("Doubler/2threads/1920x1080", OurDoubler, 2, FullHd()),
           benchmark::RegisterBenchmark("OpenCV/cubic", OpenCvResize, cv::INTER_CUBIC),
           benchmark::RegisterBenchmark("OpenCV/lanczos4", OpenCvResize, cv::INTER_LANCZOS4)}) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -127,6 +137,9 @@ int main(int argc, char** argv) {
         PrintRatio(reporter, "Doubler/1thread/noise", "OpenCV/cubic", cpu, "none");
     }
     PrintRatio(reporter, "Doubler/2threads", "Doubler/1thread", false, "<= 0.55");
+    std::printf("\n1920x1080 -> 3840x2160, BGR:\n");
+    PrintRatio(reporter, "Doubler/2threads/1920x1080", "Doubler/1thread/1920x1080", false,
+               "<= 0.55");
     PrintRatio(reporter, "Doubler/1thread/2atonce", "Doubler/1thread", false,
                "none; bound for 2 threads");
     // Two threads only gain with two idle cores; the load tells whether

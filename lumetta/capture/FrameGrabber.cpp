@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <new>
+#include <thread>
 
 #include <jpeglib.h>
 // After jpeglib.h, which it needs.
@@ -19,6 +20,20 @@ using namespace dshow;
 namespace {
 
 constexpr int kPhotoQuality = 100;
+
+// A photo is doubled on a second thread only where that saves a noticeable
+// wait and the preview can spare the core. A 1920 x 1080 frame takes about
+// 22 ms of one core, and two threads share it evenly; a 640 x 480 frame takes
+// 3 ms, and handing half of it to a helper took longer than it saved. With
+// two cores the preview's streaming and window threads keep the other one
+// busy, and a second doubling thread saved nothing there.
+int PhotoDoublerThreads(int width, int height) {
+    constexpr long long kSplitPixels = 1920LL * 1080;
+    return static_cast<long long>(width) * height >= kSplitPixels &&
+                   std::thread::hardware_concurrency() > 2
+               ? 2
+               : 1;
+}
 
 // libjpeg's own error handler ends the process, which would cut a running
 // recording short; ours leaves the encoder by longjmp instead.
@@ -210,8 +225,9 @@ bool FrameGrabber::SaveFrameAsJpeg(const QString& path) {
         outputStride = static_cast<int>(DibStride(2 * w));
         outputSize = static_cast<long long>(outputStride) * 2 * h;
         output.reset(new (std::nothrow) unsigned char[outputSize]);
-        if (!output || !DoublePicture(w, h, sourceStride, h * sourceStride, source, 2 * w, 2 * h,
-                                      outputStride, static_cast<int>(outputSize), output.get())) {
+        if (!output || !DoublePictureInBands(w, h, sourceStride, h * sourceStride, source, 2 * w,
+                                             2 * h, outputStride, static_cast<int>(outputSize),
+                                             output.get(), PhotoDoublerThreads(w, h))) {
             CAPTURE_LOG("SaveFrameAsJpeg", "Couldn't double the frame");
             return false;
         }

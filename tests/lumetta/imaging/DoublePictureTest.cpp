@@ -108,6 +108,20 @@ TEST(DoublePicture, CallersOnSeveralThreadsAtOnceGetTheReference) {
     }
 }
 
+TEST(DoublePicture, TwoThreadsGiveTheOneThreadPictureAtCameraSize) {
+    // Photos from large camera frames are doubled on two threads where the
+    // machine has cores to spare; the bands must meet without a seam.
+    const reference::Picture source = testpictures::Photograph(1920, 1080);
+    const reference::Picture one = DoubleWithEntry(source);
+    reference::Picture two = reference::MakePicture(one.width, one.height, kSentinel);
+    ASSERT_TRUE(DoublePictureInBands(source.width, source.height, source.stride,
+                                     static_cast<int>(source.bytes.size()), source.bytes.data(),
+                                     two.width, two.height, two.stride,
+                                     static_cast<int>(two.bytes.size()), two.bytes.data(), 2));
+    EXPECT_EQ(FirstDifference(two, one), "");
+    EXPECT_TRUE(two.bytes == one.bytes) << "padding written";
+}
+
 TEST(DoublePicture, OnePixelWideGivesTwoColumns) {
     reference::Picture column = reference::MakePicture(1, 6);
     for (int y = 0; y < 6; ++y) {
