@@ -86,8 +86,8 @@ private:
 bool DoublePicture(int width, int height, int sourceStride, int sourceSize,
                    const unsigned char* source, int outputWidth, int outputHeight, int outputStride,
                    int outputSize, unsigned char* output) {
-    // One thread: a photo is doubled while the camera keeps running, and a
-    // burst saves photos from a worker of its own.
+    // One thread: the camera keeps running while a picture is doubled, so a
+    // caller asks for bands only where a core is left for it.
     return DoublePictureInBands(width, height, sourceStride, sourceSize, source, outputWidth,
                                 outputHeight, outputStride, outputSize, output, 1);
 }
