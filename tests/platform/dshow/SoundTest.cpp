@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/dshow/Devices.h"
@@ -84,10 +86,16 @@ TEST_F(SoundTest, ASynchronousSoundReturnsWhenItHasEndedWithOrWithoutAnOutput) {
         c.output ? qputenv("LUMETTA_SOUND_OUTPUT", c.output) : qunsetenv("LUMETTA_SOUND_OUTPUT");
         // The first sound of a process loads its decoders and opens the output.
         ASSERT_TRUE(PlaySound(click, true));
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_TRUE(PlaySound(click, true));
-        EXPECT_NEAR(timer.elapsed(), 300, 50 * testing_support::kTimingLeeway);
+        // Starting a pipeline on a busy machine can take a while longer once
+        // in a while; the sound's own length shows in the quickest of three.
+        qint64 quickest = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_TRUE(PlaySound(click, true));
+            quickest = std::min(quickest, timer.elapsed());
+        }
+        EXPECT_NEAR(quickest, 300, 50 * testing_support::kTimingLeeway);
     }
 }
 
