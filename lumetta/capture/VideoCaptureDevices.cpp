@@ -2,7 +2,7 @@
 
 #include "lumetta/capture/CaptureLog.h"
 #include "lumetta/capture/VideoCapture.h"
-#include "platform/dshow/PropertyFrame.h"
+#include "platform/dshow/widgets/PropertyFrame.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace dshow;

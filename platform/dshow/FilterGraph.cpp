@@ -410,24 +410,9 @@ VideoRenderer* FilterGraph::Renderer() const {
     return nullptr;
 }
 
-HRESULT FilterGraph::put_Owner(QWidget* owner) {
-    VideoRenderer* renderer = Renderer();
-    return renderer ? renderer->SetOwner(owner) : E_NOINTERFACE;
-}
-
 HRESULT FilterGraph::put_WindowStyle(LONG style) {
     VideoRenderer* renderer = Renderer();
     return renderer ? renderer->SetWindowStyle(style) : E_NOINTERFACE;
-}
-
-HRESULT FilterGraph::SetWindowPosition(int left, int top, int width, int height) {
-    VideoRenderer* renderer = Renderer();
-    return renderer ? renderer->SetWindowPosition(left, top, width, height) : E_NOINTERFACE;
-}
-
-HRESULT FilterGraph::put_Visible(OABool visible) {
-    VideoRenderer* renderer = Renderer();
-    return renderer ? renderer->SetVisible(visible != OAFALSE) : E_NOINTERFACE;
 }
 
 }  // namespace dshow

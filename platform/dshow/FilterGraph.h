@@ -3,6 +3,14 @@
 // stop of the GStreamer pipeline made from them, graph events posted to a
 // window, and the video window of the graph's renderer. One object serves as
 // IGraphBuilder, IMediaControl, IMediaEventEx and IVideoWindow.
+//
+// Threads: a graph is built, run, stopped and destroyed on one thread, its
+// owner's (the window's). The pipeline's bus messages (end of stream, errors)
+// arrive on GStreamer's streaming threads; they only take the event lock,
+// which guards the event queue, the notify window, message and instance, and
+// the end-of-stream and file-failure state that Stop waits for, and reach the
+// window as posted messages. GetEvent and SetNotifyWindow may be called from
+// any thread; FinishAllRecordings too (a signal's thread).
 
 #include <QObject>
 #include <QPointer>
@@ -68,6 +76,8 @@ public:
     HRESULT FreeEventParams(LONG, ui::LPARAM, ui::LPARAM) { return S_OK; }
 
     // Video window of the renderer in the graph; E_NOINTERFACE without one.
+    // All but the style are defined by platform_dshow_widgets, which makes
+    // the window: a program showing video links it.
     HRESULT put_Owner(QWidget* owner);
     HRESULT put_WindowStyle(LONG style);
     HRESULT SetWindowPosition(int left, int top, int width, int height);

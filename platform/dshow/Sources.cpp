@@ -258,6 +258,16 @@ void VideoSourceFilter::Teardown() {
     RemoveRunning(this);
 }
 
+std::shared_ptr<DeviceControls> GetPropertyPages(const FilterRef& filter) {
+    auto* source = dynamic_cast<VideoSourceFilter*>(filter.get());
+    if (source == nullptr) {
+        return {};
+    }
+    std::shared_ptr<DeviceControls> controls =
+        std::shared_ptr<DeviceControls>(filter, &source->Controls());
+    return controls->List().empty() ? nullptr : controls;
+}
+
 // --- microphones --------------------------------------------------------------
 
 AudioSourceFilter::AudioSourceFilter(DeviceRef device) : m_device(std::move(device)) {

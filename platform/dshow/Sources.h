@@ -54,6 +54,11 @@ private:
     GstElement* m_balance = nullptr;  // attached to m_controls while built
 };
 
+// ISpecifyPropertyPages of a filter: a camera's controls, or none when the
+// filter is no camera or its camera has none. The sheet showing them is in
+// platform/dshow/widgets/PropertyFrame.h.
+std::shared_ptr<DeviceControls> GetPropertyPages(const FilterRef& filter);
+
 class AudioSourceFilter : public BaseFilter {
 public:
     explicit AudioSourceFilter(DeviceRef device);

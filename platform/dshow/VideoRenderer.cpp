@@ -4,35 +4,14 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
-#include <QPainter>
-
 namespace dshow {
-
-VideoWindowWidget::VideoWindowWidget(QWidget* owner) : QWidget(owner) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void VideoWindowWidget::ShowFrame(const QImage& frame) {
-    m_frame = frame;
-    update();
-}
-
-void VideoWindowWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (m_frame.isNull()) {
-        painter.fillRect(rect(), Qt::black);
-        return;
-    }
-    painter.drawImage(rect(), m_frame);
-    ++m_framesPainted;
-}
 
 VideoRenderer::VideoRenderer() {
     AddPin(QStringLiteral("Input"), PinDirection::Input, PinCategory::Any, MajorType::Video);
 }
 
 VideoRenderer::~VideoRenderer() {
-    SetOwner(nullptr);
+    SetView(nullptr);
 }
 
 bool VideoRenderer::Build(GstBin* bin) {
@@ -90,10 +69,18 @@ void VideoRenderer::Show(GstRef<GstSample> sample) {
         std::lock_guard<std::mutex> guard(m_lock);
         m_lastFrame = image;
         ++m_framesReceived;
-        if (m_window) {
-            QPointer<VideoWindowWidget> window = m_window;
+        if (m_viewObject) {
+            // Delivered on the view's thread, and dropped if the view goes first.
+            QPointer<QObject> object = m_viewObject;
+            FrameView* view = m_view;
             QMetaObject::invokeMethod(
-                window, [window, image] { window->ShowFrame(image); }, Qt::QueuedConnection);
+                object,
+                [object, view, image] {
+                    if (object) {
+                        view->ShowFrame(image);
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
 }
@@ -103,46 +90,33 @@ QImage VideoRenderer::CurrentImage() const {
     return m_lastFrame;
 }
 
-HRESULT VideoRenderer::SetOwner(QWidget* owner) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (m_window && m_window->parentWidget() == owner) {
-        return S_OK;
-    }
-    if (m_window) {
-        m_window->hide();
-        m_window->deleteLater();
-        m_window = nullptr;
-    }
-    if (owner != nullptr) {
-        m_window = new VideoWindowWidget(owner);
-        m_window->setGeometry(owner->rect());
-        if (!m_lastFrame.isNull()) {
-            m_window->ShowFrame(m_lastFrame);
+void VideoRenderer::SetView(FrameView* view) {
+    FrameView* previous = nullptr;
+    QImage current;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_viewObject) {
+            previous = m_view;
         }
+        m_view = view;
+        m_viewObject = view ? view->ViewObject() : nullptr;
+        current = m_lastFrame;
     }
-    return S_OK;
+    if (previous != nullptr && previous != view) {
+        previous->Close();
+    }
+    if (view != nullptr && !current.isNull()) {
+        view->ShowFrame(current);
+    }
+}
+
+FrameView* VideoRenderer::View() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_viewObject ? m_view : nullptr;
 }
 
 HRESULT VideoRenderer::SetWindowStyle(LONG style) {
     m_style = style;
-    return S_OK;
-}
-
-HRESULT VideoRenderer::SetWindowPosition(int left, int top, int width, int height) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_window) {
-        return VFW_E_NOT_CONNECTED;
-    }
-    m_window->setGeometry(left, top, width, height);
-    return S_OK;
-}
-
-HRESULT VideoRenderer::SetVisible(bool visible) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_window) {
-        return visible ? VFW_E_NOT_CONNECTED : S_OK;
-    }
-    m_window->setVisible(visible);
     return S_OK;
 }
 

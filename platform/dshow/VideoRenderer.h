@@ -1,10 +1,11 @@
 #pragma once
-// The default video renderer: frames arrive on GStreamer's streaming thread and
-// are painted, scaled to fit, into a child widget of the owner window.
+// The default video renderer: frames arrive on GStreamer's streaming thread,
+// are kept as the current picture and handed to the view showing them, a
+// window inside the owner that platform/dshow/widgets makes (the graph itself
+// needs no widgets).
 
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 #include <atomic>
 #include <mutex>
 
@@ -14,21 +15,17 @@ typedef struct _GstAppSink GstAppSink;
 
 namespace dshow {
 
-// The renderer's picture area inside its owner.
-class VideoWindowWidget : public QWidget {
-    Q_OBJECT
+// Shows a renderer's frames. It lives on its object's thread; the renderer
+// calls it there, and closes it when the renderer lets it go.
+class FrameView {
 public:
-    explicit VideoWindowWidget(QWidget* owner);
-    void ShowFrame(const QImage& frame);
-    int FramesPainted() const { return m_framesPainted; }
-    const QImage& Frame() const { return m_frame; }
+    virtual QObject* ViewObject() = 0;
+    virtual void ShowFrame(const QImage& frame) = 0;
+    // Hides the view and deletes it once its thread's events allow.
+    virtual void Close() = 0;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_frame;
-    int m_framesPainted = 0;
+    ~FrameView() = default;
 };
 
 class VideoRenderer : public BaseFilter {
@@ -40,13 +37,12 @@ public:
     GstRef<GstPad> InputPad(Pin& pin) override;
     void Teardown() override;
 
-    // The video window (called through the graph's IVideoWindow).
-    HRESULT SetOwner(QWidget* owner);
+    // The view showing the frames, or none; set on the view's thread. The
+    // view set before is closed; a new one shows the current picture at once.
+    void SetView(FrameView* view);
+    FrameView* View() const;
     HRESULT SetWindowStyle(LONG style);
-    HRESULT SetWindowPosition(int left, int top, int width, int height);
-    HRESULT SetVisible(bool visible);
     LONG WindowStyle() const { return m_style; }
-    VideoWindowWidget* Window() const { return m_window; }
 
     // Frames that reached the renderer, and the last of them.
     int FramesReceived() const { return m_framesReceived; }
@@ -58,8 +54,9 @@ private:
     void Show(GstRef<GstSample> sample);
 
     GstElement* m_input = nullptr;
-    mutable std::mutex m_lock;  // guards m_window and m_lastFrame against the streaming thread
-    QPointer<VideoWindowWidget> m_window;
+    mutable std::mutex m_lock;       // guards the view and m_lastFrame against the streaming thread
+    QPointer<QObject> m_viewObject;  // null once the view is destroyed
+    FrameView* m_view = nullptr;
     QImage m_lastFrame;
     LONG m_style = 0;
     std::atomic<int> m_framesReceived{0};

@@ -1,6 +1,6 @@
 #include "CaptureFixture.h"
 #include "platform/dshow/DeviceControls.h"
-#include "platform/dshow/PropertyFrame.h"
+#include "platform/dshow/widgets/PropertyFrame.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace dshow;

@@ -7,7 +7,7 @@
 
 #include "CaptureFixture.h"
 #include "lumetta/capture/BitmapFile.h"
-#include "platform/dshow/VideoRenderer.h"
+#include "platform/dshow/widgets/VideoWindow.h"
 
 using namespace dshow;
 using testing_support::WaitFor;
@@ -66,9 +66,9 @@ void PlaybackTest::PlayPauseRewind(const QString& clip) {
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(capture.PlayControl()->GetState(), State_Stopped);
     EXPECT_EQ(renderer->WindowStyle(), WS_CHILD | WS_CLIPCHILDREN);
-    ASSERT_NE(renderer->Window(), nullptr);
-    EXPECT_EQ(renderer->Window()->parentWidget(), &owner);
-    EXPECT_EQ(renderer->Window()->geometry(), owner.rect());
+    ASSERT_NE(VideoWindowOf(*renderer), nullptr);
+    EXPECT_EQ(VideoWindowOf(*renderer)->parentWidget(), &owner);
+    EXPECT_EQ(VideoWindowOf(*renderer)->geometry(), owner.rect());
 
     // Opening saved the first picture, as a 32-bit bitmap of the clip's size.
     QFile result(QStringLiteral("result.png"));
@@ -90,7 +90,7 @@ void PlaybackTest::PlayPauseRewind(const QString& clip) {
 
     ASSERT_TRUE(SUCCEEDED(capture.PlayControl()->Run()));
     ASSERT_TRUE(WaitFor([&] { return Position() >= 0.5; }));
-    ASSERT_TRUE(WaitFor([&] { return renderer->Window()->FramesPainted() >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return VideoWindowOf(*renderer)->FramesPainted() >= 2; }));
     ASSERT_TRUE(SUCCEEDED(capture.PlayControl()->Pause()));
     EXPECT_EQ(capture.PlayControl()->GetState(), State_Paused);
     const QImage later = renderer->CurrentImage();

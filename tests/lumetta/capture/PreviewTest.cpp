@@ -1,5 +1,5 @@
 #include "CaptureFixture.h"
-#include "platform/dshow/VideoRenderer.h"
+#include "platform/dshow/widgets/VideoWindow.h"
 
 using namespace dshow;
 using testing_support::Camera;
@@ -45,10 +45,11 @@ TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
     VideoRenderer* renderer = Renderer();
     ASSERT_NE(renderer, nullptr);
     EXPECT_EQ(renderer->WindowStyle(), WS_CHILD | WS_CLIPCHILDREN);
-    ASSERT_TRUE(
-        WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
-    EXPECT_EQ(renderer->Window()->parentWidget(), &owner);
-    EXPECT_EQ(renderer->Window()->geometry(), owner.rect());
+    ASSERT_TRUE(WaitFor([&] {
+        return VideoWindowOf(*renderer) && VideoWindowOf(*renderer)->FramesPainted() >= 3;
+    }));
+    EXPECT_EQ(VideoWindowOf(*renderer)->parentWidget(), &owner);
+    EXPECT_EQ(VideoWindowOf(*renderer)->geometry(), owner.rect());
     ASSERT_TRUE(WaitFor([&] { return capture.Grabber().grabber->FramesSeen() >= 3; }));
 
     // The negotiated stream runs at exactly 10,000,000/714,285 frames per second.

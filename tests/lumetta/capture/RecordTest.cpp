@@ -4,7 +4,7 @@
 #include "CaptureFixture.h"
 #include "platform/dshow/MediaCheck.h"
 #include "platform/dshow/SmallDisk.h"
-#include "platform/dshow/VideoRenderer.h"
+#include "platform/dshow/widgets/VideoWindow.h"
 #include "platform/ui/Dialogs.h"
 #include "support/Timing.h"
 

@@ -3,10 +3,10 @@
 
 #include "platform/dshow/CaptureGraphBuilder.h"
 #include "platform/dshow/Moniker.h"
-#include "platform/dshow/PropertyFrame.h"
 #include "platform/dshow/SampleGrabber.h"
-#include "platform/dshow/VideoRenderer.h"
 #include "platform/dshow/VirtualDeviceFixture.h"
+#include "platform/dshow/widgets/PropertyFrame.h"
+#include "platform/dshow/widgets/VideoWindow.h"
 #include "platform/ui/Dialogs.h"
 
 using namespace dshow;
@@ -106,10 +106,11 @@ TEST_F(GraphTest, FramesReachTheOwnerWidgetAndTheGrabberBottomUp) {
     ASSERT_TRUE(SUCCEEDED(graph->Run()));
     VideoRenderer* renderer = Renderer();
     ASSERT_NE(renderer, nullptr);
-    ASSERT_TRUE(
-        WaitFor([&] { return renderer->Window() && renderer->Window()->FramesPainted() >= 3; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return VideoWindowOf(*renderer) && VideoWindowOf(*renderer)->FramesPainted() >= 3;
+    }));
     ASSERT_TRUE(WaitFor([&] { return grabber->FramesSeen() >= 3; }));
-    EXPECT_EQ(renderer->Window()->parentWidget(), &owner);
+    EXPECT_EQ(VideoWindowOf(*renderer)->parentWidget(), &owner);
     // The owner shows the camera's picture: grey bars at the top left.
     const QColor topLeft = owner.grab().toImage().pixelColor(2, 2);
     EXPECT_GT(topLeft.red(), 150);

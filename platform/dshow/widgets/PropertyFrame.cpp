@@ -1,4 +1,4 @@
-#include "platform/dshow/PropertyFrame.h"
+#include "platform/dshow/widgets/PropertyFrame.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -7,20 +7,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "platform/dshow/Sources.h"
 #include "platform/ui/Dialogs.h"
 
 namespace dshow {
-
-std::shared_ptr<DeviceControls> GetPropertyPages(const FilterRef& filter) {
-    auto* source = dynamic_cast<VideoSourceFilter*>(filter.get());
-    if (source == nullptr) {
-        return {};
-    }
-    std::shared_ptr<DeviceControls> controls =
-        std::shared_ptr<DeviceControls>(filter, &source->Controls());
-    return controls->List().empty() ? nullptr : controls;
-}
 
 DevicePropertySheet::DevicePropertySheet(QWidget* owner, const QString& caption,
                                          std::shared_ptr<DeviceControls> controls)

@@ -4,16 +4,11 @@
 
 #include <QDialog>
 
-#include "platform/dshow/Filter.h"
+#include "platform/dshow/Sources.h"
 
 class QWidget;
 
 namespace dshow {
-
-class DeviceControls;
-
-// ISpecifyPropertyPages of a filter: its controls, or none.
-std::shared_ptr<DeviceControls> GetPropertyPages(const FilterRef& filter);
 
 class DevicePropertySheet : public QDialog {
     Q_OBJECT
