@@ -1,6 +1,7 @@
 #include "platform/dshow/CaptureGraphBuilder.h"
 
 #include "platform/dshow/Devices.h"
+#include "platform/dshow/Log.h"
 #include "platform/dshow/Recording.h"
 #include "platform/dshow/VideoRenderer.h"
 
@@ -151,6 +152,10 @@ HRESULT CaptureGraphBuilder::RenderStream(PinCategory category, MajorType type,
     PinRef current;
     const HRESULT start = FindStartPin(category, type, source, current);
     if (FAILED(start)) {
+        qCWarning(lcDshow).noquote()
+            << "cannot render a stream of" << Describe(*source) + QLatin1Char(':')
+            << (start == VFW_E_ALREADY_CONNECTED ? "its output is already connected"
+                                                 : "it has no such output");
         return start;
     }
     if (intermediate) {
@@ -168,7 +173,9 @@ HRESULT CaptureGraphBuilder::RenderStream(PinCategory category, MajorType type,
     FilterRef last = sink;
     if (!last) {
         if (current->Major() != MajorType::Video) {
-            return E_FAIL;  // only video has a default renderer here
+            qCWarning(lcDshow).noquote() << "cannot render" << Describe(*current)
+                                         << "without a sink: only video has a default renderer";
+            return E_FAIL;
         }
         last = std::make_shared<VideoRenderer>();
         const HRESULT hr = m_graph->AddFilter(last, QStringLiteral("Video Renderer"));
@@ -212,6 +219,7 @@ HRESULT CaptureGraphBuilder::SetOutputFileName(SubType type, const QString& file
         return S_OK;
     }
     if (type != SubType::Avi) {
+        qCWarning(lcDshow) << "cannot record" << file << "in a format other than AVI or ASF";
         return E_INVALIDARG;
     }
     auto avi = std::make_shared<AviMux>();
@@ -256,6 +264,9 @@ HRESULT CaptureGraphBuilder::ControlStream(PinCategory category, MajorType, cons
         }
         sink->SetStreamWindow(start, stop);
         hr = S_OK;
+    }
+    if (FAILED(hr)) {
+        qCWarning(lcDshow) << "cannot control the capture stream: no recording sink is fed";
     }
     return hr;
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/dshow/GstRef.h"
+#include "platform/dshow/Log.h"
 
 namespace dshow {
 
@@ -283,7 +284,15 @@ void StopMonitorLocked(DeviceState& state) {
 }  // namespace
 
 bool EnsureGStreamer() {
-    static const bool ready = gst_init_check(nullptr, nullptr, nullptr);
+    static const bool ready = [] {
+        GError* parsed = nullptr;
+        const bool started = gst_init_check(nullptr, nullptr, &parsed);
+        const GstRef<GError> error(parsed);
+        if (!started) {
+            qCWarning(lcDshow) << "cannot start GStreamer:" << (error ? error->message : "");
+        }
+        return started;
+    }();
     return ready;
 }
 

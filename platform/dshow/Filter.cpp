@@ -2,6 +2,8 @@
 
 #include <gst/gst.h>
 
+#include "platform/dshow/Log.h"
+
 namespace dshow {
 
 Pin::Pin(BaseFilter* filter, QString name, PinDirection direction, PinCategory category,
@@ -34,6 +36,16 @@ HRESULT Pin::ConnectionMediaType(AM_MEDIA_TYPE& type) const {
     }
     // The output side decides what flows.
     return (m_direction == PinDirection::Output ? *this : *peer).CurrentMediaType(type);
+}
+
+QString Describe(const BaseFilter& filter) {
+    const QString name = filter.QueryFilterName();
+    return QStringLiteral("filter \"%1\"")
+        .arg(name.isEmpty() ? QStringLiteral("(outside a graph)") : name);
+}
+
+QString Describe(const Pin& pin) {
+    return QStringLiteral("%1 pin \"%2\"").arg(Describe(*pin.QueryFilter()), pin.Name());
 }
 
 PinRef BaseFilter::FindPin(const QString& name) const {
@@ -73,7 +85,12 @@ GstElement* BaseFilter::AddTee(GstBin* bin) {
 
 GstElement* BaseFilter::AddElement(GstBin* bin, const char* factory, const char* name) {
     GstElement* element = gst_element_factory_make(factory, name);
-    if (element != nullptr && !gst_bin_add(bin, element)) {
+    if (element == nullptr) {
+        qCWarning(lcDshow) << "cannot make element" << factory << "(plugin missing?)";
+        return nullptr;
+    }
+    if (!gst_bin_add(bin, element)) {
+        qCWarning(lcDshow) << "cannot add element" << factory << "to its pipeline";
         return nullptr;  // the bin sank and dropped the floating reference
     }
     return element;
@@ -86,6 +103,8 @@ bool BaseFilter::LinkChain(std::initializer_list<GstElement*> elements) {
             return false;
         }
         if (previous != nullptr && !gst_element_link(previous, element)) {
+            qCWarning(lcDshow) << "cannot link element" << GST_ELEMENT_NAME(previous) << "to"
+                               << GST_ELEMENT_NAME(element);
             return false;
         }
         previous = element;

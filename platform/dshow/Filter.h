@@ -53,6 +53,10 @@ private:
 };
 using PinRef = std::shared_ptr<Pin>;
 
+// A pin or filter as warnings name it: filter "Video Capture" pin "Capture".
+QString Describe(const Pin& pin);
+QString Describe(const BaseFilter& filter);
+
 class BaseFilter : public std::enable_shared_from_this<BaseFilter> {
 public:
     virtual ~BaseFilter() = default;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/dshow/Devices.h"
+#include "platform/dshow/Log.h"
 #include "platform/dshow/VideoRenderer.h"
 
 namespace dshow {
@@ -55,7 +56,12 @@ HRESULT FilterGraph::AddFilter(const FilterRef& filter, const QString& name) {
         return E_POINTER;
     }
     if (filter->m_graph != nullptr) {
-        return filter->m_graph == this ? S_FALSE : VFW_E_WRONG_STATE;
+        if (filter->m_graph != this) {
+            qCWarning(lcDshow) << "cannot add" << name << "to a graph: it is in another one as"
+                               << Describe(*filter);
+            return VFW_E_WRONG_STATE;
+        }
+        return S_FALSE;
     }
     QString unique = name;
     FilterRef existing;
@@ -72,6 +78,7 @@ HRESULT FilterGraph::AddFilter(const FilterRef& filter, const QString& name) {
 HRESULT FilterGraph::RemoveFilter(const FilterRef& filter) {
     auto it = std::find(m_filters.begin(), m_filters.end(), filter);
     if (it == m_filters.end()) {
+        qCWarning(lcDshow) << "cannot remove a filter the graph does not hold";
         return VFW_E_NOT_FOUND;
     }
     if (std::find(m_built.begin(), m_built.end(), filter.get()) != m_built.end()) {
@@ -101,16 +108,23 @@ HRESULT FilterGraph::ConnectDirect(const PinRef& output, const PinRef& input) {
     if (!output || !input) {
         return E_POINTER;
     }
+    const auto refuse = [&](HRESULT hr, const char* why) {
+        qCWarning(lcDshow).noquote()
+            << "cannot connect" << Describe(*output) << "to" << Describe(*input) + ":" << why;
+        return hr;
+    };
     if (output->QueryDirection() != PinDirection::Output ||
-        input->QueryDirection() != PinDirection::Input || output->QueryFilter()->Graph() != this ||
-        input->QueryFilter()->Graph() != this) {
-        return VFW_E_CANNOT_CONNECT;
+        input->QueryDirection() != PinDirection::Input) {
+        return refuse(VFW_E_CANNOT_CONNECT, "an output connects to an input");
+    }
+    if (output->QueryFilter()->Graph() != this || input->QueryFilter()->Graph() != this) {
+        return refuse(VFW_E_CANNOT_CONNECT, "a filter is not in this graph");
     }
     if (output->IsConnected() || input->IsConnected()) {
-        return VFW_E_ALREADY_CONNECTED;
+        return refuse(VFW_E_ALREADY_CONNECTED, "a pin is already connected");
     }
     if (input->Major() != MajorType::Any && output->Major() != input->Major()) {
-        return VFW_E_CANNOT_CONNECT;
+        return refuse(VFW_E_CANNOT_CONNECT, "the media types differ");
     }
     StopForTopologyChange();
     output->m_peer = input;
@@ -145,6 +159,9 @@ HRESULT FilterGraph::BuildPipeline() {
     for (const FilterRef& filter : m_filters) {
         const HRESULT hr = filter->CanRun();
         if (FAILED(hr)) {
+            qCWarning(lcDshow).noquote()
+                << "cannot build the pipeline:" << Describe(*filter) << "cannot run, its device"
+                << (hr == VFW_E_NO_CAPTURE_HARDWARE ? "is gone" : "offers no format");
             return hr;
         }
     }
@@ -170,7 +187,10 @@ HRESULT FilterGraph::BuildPipeline() {
     for (const FilterRef& filter : m_filters) {
         if (feeds(filter)) {
             m_built.push_back(filter.get());
-            built = built && filter->Build(GST_BIN(m_pipeline.get()));
+            if (built && !filter->Build(GST_BIN(m_pipeline.get()))) {
+                qCWarning(lcDshow).noquote() << "cannot build the elements of" << Describe(*filter);
+                built = false;
+            }
         }
     }
     for (const FilterRef& filter : m_filters) {
@@ -183,6 +203,10 @@ HRESULT FilterGraph::BuildPipeline() {
             const GstRef<GstPad> sink = peer->QueryFilter()->InputPad(*peer);
             built = source != nullptr && sink != nullptr &&
                     GST_PAD_LINK_SUCCESSFUL(gst_pad_link(source.get(), sink.get()));
+            if (!built) {
+                qCWarning(lcDshow).noquote() << "cannot link" << Describe(*pin) << "to"
+                                             << Describe(*peer) << "in the pipeline";
+            }
         }
     }
     if (!built) {
@@ -224,6 +248,7 @@ HRESULT FilterGraph::Run() {
     }
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
     if (change == GST_STATE_CHANGE_FAILURE) {
+        qCWarning(lcDshow) << "cannot run the graph: an element refused to start";
         DestroyPipeline();
         return E_FAIL;
     }
@@ -243,6 +268,7 @@ HRESULT FilterGraph::Pause() {
     }
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
     if (change == GST_STATE_CHANGE_FAILURE) {
+        qCWarning(lcDshow) << "cannot pause the graph: an element refused to start";
         DestroyPipeline();
         return E_FAIL;
     }
@@ -269,6 +295,10 @@ HRESULT FilterGraph::Stop() {
         // A file that could not be written to its end is cut short: the
         // stop must not pass it off as finished.
         result = m_fileFailure;
+        if (FAILED(result)) {
+            qCWarning(lcDshow) << "stopped a recording whose file could not be written to its end"
+                               << (result == STG_E_MEDIUMFULL ? "(disk full)" : "(write error)");
+        }
     }
     if (m_seekable) {
         GetCurrentPosition(m_position);  // a file stopped here runs on from here
@@ -325,6 +355,9 @@ int FilterGraph::OnBusMessage(void*, GstMessage* message, void* self) {
             GError* parsed = nullptr;
             gst_message_parse_error(message, &parsed, nullptr);
             const GstRef<GError> error(parsed);
+            qCWarning(lcDshow) << "element"
+                               << (GST_MESSAGE_SRC(message) ? GST_MESSAGE_SRC_NAME(message) : "?")
+                               << "failed:" << (error ? error->message : "unknown error");
             const bool resource = error != nullptr && error->domain == GST_RESOURCE_ERROR;
             const bool stream = error != nullptr && error->domain == GST_STREAM_ERROR;
             const HRESULT writeFailure = resource ? WriteFailure(error->code) : S_OK;

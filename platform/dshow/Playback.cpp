@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/dshow/Log.h"
 #include "platform/dshow/Sound.h"
 
 namespace dshow {
@@ -24,6 +25,7 @@ QByteArray FileUri(const QString& file) {
 bool DiscoverMediaFile(const QString& file, MediaFileInfo& info) {
     info = {};
     if (!QFileInfo(file).isFile()) {
+        qCWarning(lcDshow) << "cannot play" << file << ": no such file";
         return false;
     }
     const GstRef<GstDiscoverer> discoverer(gst_discoverer_new(kDiscoverTimeout, nullptr));
@@ -40,7 +42,11 @@ bool DiscoverMediaFile(const QString& file, MediaFileInfo& info) {
         info.duration =
             static_cast<REFERENCE_TIME>(gst_discoverer_info_get_duration(result.get()) / 100);
     }
-    return info.hasVideo || info.hasAudio;
+    if (!info.hasVideo && !info.hasAudio) {
+        qCWarning(lcDshow) << "cannot play" << file << ": no stream GStreamer can decode";
+        return false;
+    }
+    return true;
 }
 
 // --- file source ----------------------------------------------------------------

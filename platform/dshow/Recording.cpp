@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/dshow/Log.h"
+
 namespace dshow {
 
 namespace {
@@ -199,6 +201,7 @@ HRESULT RecordingSink::CheckWritable(const QString& file) {
         }
     }
     if (!writable) {
+        qCWarning(lcDshow) << "cannot write the recording" << file << ":" << probe.errorString();
         return E_ACCESSDENIED;
     }
     m_file = file;

@@ -8,6 +8,7 @@
 
 #include "platform/dshow/Devices.h"
 #include "platform/dshow/GstRef.h"
+#include "platform/dshow/Log.h"
 
 namespace dshow {
 
@@ -56,6 +57,7 @@ bool PlayToEnd(const QString& file) {
     const GstRef<GstElement> output = Sink(MakeSoundOutput());
     const GstRef<GstElement> player = Sink(gst_element_factory_make("playbin", nullptr));
     if (output == nullptr || player == nullptr) {
+        qCWarning(lcDshow) << "cannot play the sound" << file << ": no sound output or playbin";
         return false;
     }
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded();
@@ -73,6 +75,9 @@ bool PlayToEnd(const QString& file) {
                     known ? static_cast<GstClockTime>(length) + kEndMargin : kUnknownLengthWait);
     }
     gst_element_set_state(player.get(), GST_STATE_NULL);
+    if (!played) {
+        qCWarning(lcDshow) << "cannot play the sound" << file << "to its end";
+    }
     return played;
 }
 
@@ -89,6 +94,7 @@ GstElement* MakeSoundOutput() {
 
 bool PlaySound(const QString& file, bool synchronous) {
     if (!QFileInfo(file).isFile() || !EnsureGStreamer()) {
+        qCWarning(lcDshow) << "cannot play the sound" << file << ": no such file";
         return false;
     }
     if (synchronous) {

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/Log.h"
 
 namespace dshow {
 
@@ -180,6 +181,10 @@ HRESULT VideoSourceFilter::SetFormat(const AM_MEDIA_TYPE& type) {
             return S_OK;
         }
     }
+    qCWarning(lcDshow).noquote() << "cannot set the format of"
+                                 << Describe(*this) + QStringLiteral(": camera")
+                                 << m_device->friendlyName << "has no size" << header.biWidth << "x"
+                                 << header.biHeight;
     return VFW_E_INVALIDMEDIATYPE;
 }
 

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "platform/dshow/Log.h"
 #include "platform/ui/Dialogs.h"
 
 namespace dshow {
@@ -53,6 +54,9 @@ HRESULT OleCreatePropertyFrame(QWidget* owner, int x, int y, const QString& capt
                                const FilterRef& filter) {
     std::shared_ptr<DeviceControls> controls = GetPropertyPages(filter);
     if (!controls) {
+        qCWarning(lcDshow).noquote() << "cannot show a property sheet:"
+                                     << (filter ? Describe(*filter) : QStringLiteral("no filter"))
+                                     << "is no camera with controls";
         return E_NOINTERFACE;
     }
     auto* source = dynamic_cast<VideoSourceFilter*>(filter.get());

@@ -1,7 +1,10 @@
 #include <QSlider>
 #include <QWidget>
 
+#include <mutex>
+
 #include "platform/dshow/CaptureGraphBuilder.h"
+#include "platform/dshow/Log.h"
 #include "platform/dshow/Moniker.h"
 #include "platform/dshow/SampleGrabber.h"
 #include "platform/dshow/VirtualDeviceFixture.h"
@@ -239,6 +242,64 @@ TEST_F(GraphTest, VirtualCameraControlsChangeTheRunningPicture) {
     EXPECT_EQ(asked.kind, QStringLiteral("propertypages"));
     EXPECT_EQ(asked.text, QStringLiteral("Cam"));
     graph->Stop();
+}
+
+// The warnings of the graphs' category while the object lives.
+class DshowWarnings {
+public:
+    DshowWarnings() {
+        std::lock_guard<std::mutex> guard(s_lock);
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&Catch);
+    }
+    ~DshowWarnings() { qInstallMessageHandler(m_previous); }
+    QString TakeText() {
+        std::lock_guard<std::mutex> guard(s_lock);
+        const QString text = s_lines.join(QLatin1Char('\n'));
+        s_lines.clear();
+        return text;
+    }
+
+private:
+    static void Catch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && qstrcmp(context.category, "platform.dshow") == 0) {
+            std::lock_guard<std::mutex> guard(s_lock);
+            s_lines << text;
+        }
+    }
+    static inline std::mutex s_lock;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(GraphTest, FailuresWarnNamingTheFilterAndPin) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcDshow().isWarningEnabled());
+    EXPECT_FALSE(lcDshow().isDebugEnabled());
+
+    Open(Camera("Cam", "usb#1", {{160, 120}}));
+    DshowWarnings warnings;
+    FilterRef grabber;
+    CreateSampleGrabber(grabber);
+    graph->AddFilter(grabber, QStringLiteral("Sample Grabber"));
+    const PinRef capture = source->FindPin(QStringLiteral("Capture"));
+    const PinRef grabberOutput = grabber->FindPin(QStringLiteral("Output"));
+    EXPECT_EQ(graph->ConnectDirect(capture, grabberOutput), VFW_E_CANNOT_CONNECT);
+    QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(QStringLiteral("filter \"Video Capture\" pin \"Capture\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("filter \"Sample Grabber\" pin \"Output\"")))
+        << text.toStdString();
+
+    ASSERT_EQ(graph->ConnectDirect(capture, grabber->FindPin(QStringLiteral("Input"))), S_OK);
+    EXPECT_TRUE(warnings.TakeText().isEmpty());  // success says nothing
+
+    // A graph whose camera is gone names the camera's filter.
+    RemoveVirtualDevice(QStringLiteral("usb#1"));
+    EXPECT_EQ(graph->Run(), VFW_E_NO_CAPTURE_HARDWARE);
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(QStringLiteral("filter \"Video Capture\""))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("gone"))) << text.toStdString();
 }
 
 TEST_F(GraphTest, PropertySheetShowsOneRowPerControl) {
