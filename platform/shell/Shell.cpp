@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/shell/Log.h"
+
 extern char** environ;
 
 namespace shell {
@@ -67,6 +69,15 @@ bool IsProgramWithoutRunBit(const QString& file) {
 bool LooksLikeAddress(const QString& file) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return scheme.match(file).hasMatch();
+}
+
+// Parameters are left out: a command line may carry a password.
+bool FailToStart(SHELLEXECUTEINFO& info, int error, const char* why = "") {
+    info.error = error;
+    qCWarning(lcShell).noquote() << QStringLiteral("cannot start \"%1\": %2%3")
+                                        .arg(info.lpFile, QLatin1String(why),
+                                             qt_error_string(error));
+    return false;
 }
 
 // Starts program with the arguments; the child gets default signal handling
@@ -180,28 +191,31 @@ bool ShellExecuteEx(SHELLEXECUTEINFO& info) {
     info.hProcess = kNoProcess;
     info.error = 0;
     if (info.lpFile.isEmpty()) {
-        info.error = ENOENT;
-        return false;
+        return FailToStart(info, ENOENT, "no command given: ");
     }
     const QString program = FindExecutable(info.lpFile);
+    int error = 0;
     if (!program.isEmpty()) {
-        return Spawn(program, SplitShellWords(info.lpParameters), info.hProcess, info.error);
+        if (!Spawn(program, SplitShellWords(info.lpParameters), info.hProcess, error)) {
+            return FailToStart(info, error);
+        }
+        return true;
     }
     if (IsProgramWithoutRunBit(info.lpFile)) {
-        info.error = EACCES;
-        return false;
+        return FailToStart(info, EACCES, "a program without its run bit: ");
     }
     // Not a program: let the desktop open it, when there is something to open.
     if (!LooksLikeAddress(info.lpFile) && !QFileInfo::exists(info.lpFile)) {
-        info.error = ENOENT;
-        return false;
+        return FailToStart(info, ENOENT, "neither a program nor a file or address: ");
     }
     const QString opener = FindExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        info.error = ENOENT;
-        return false;
+        return FailToStart(info, ENOENT, "xdg-open is not installed: ");
     }
-    return Spawn(opener, {info.lpFile}, info.hProcess, info.error);
+    if (!Spawn(opener, {info.lpFile}, info.hProcess, error)) {
+        return FailToStart(info, error, "xdg-open did not start: ");
+    }
+    return true;
 }
 
 void WaitForProcess(HANDLE process) {
@@ -227,6 +241,8 @@ void CloseProcessHandle(HANDLE process) {
 bool SetCurrentDirectory(const QString& folder, int& error) {
     if (::chdir(QFile::encodeName(folder).constData()) != 0) {
         error = errno;
+        qCWarning(lcShell).noquote() << "cannot make" << '"' + folder + '"'
+                                     << "the current folder:" << qt_error_string(error);
         return false;
     }
     return true;

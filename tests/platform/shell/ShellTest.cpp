@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/shell/Log.h"
 #include "platform/shell/Shell.h"
+#include "support/Warnings.h"
 
 namespace {
 
@@ -162,6 +164,36 @@ TEST_F(ShellExecuteTest, AMissingFolderCannotBecomeCurrent) {
     EXPECT_FALSE(shell::SetCurrentDirectory(m_dir.filePath("missing"), error));
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(QDir::currentPath(), m_savedFolder);
+}
+
+TEST_F(ShellExecuteTest, FailuresWarnNamingTheCommandAndTheReason) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcShell().isWarningEnabled());
+    EXPECT_FALSE(lcShell().isDebugEnabled());
+
+    testing_support::CategoryWarnings warnings("platform.shell");
+    const QString notAProgram = WriteScript("not_a_program", "\x01\x02 not a program\n");
+    EXPECT_FALSE(Run(notAProgram, QStringLiteral("--password=hunter2")));
+    QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(notAProgram)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(strerror(ENOEXEC)))) << text.toStdString();
+    // A command line may carry a secret; only the command is named.
+    EXPECT_FALSE(text.contains(QStringLiteral("hunter2"))) << text.toStdString();
+
+    const QString nothing = m_dir.filePath("nothing.txt");
+    EXPECT_FALSE(Run(nothing, {}));
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(nothing)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(strerror(ENOENT)))) << text.toStdString();
+
+    int error = 0;
+    const QString missing = m_dir.filePath("missing");
+    EXPECT_FALSE(shell::SetCurrentDirectory(missing, error));
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(missing)) << text.toStdString();
+
+    EXPECT_TRUE(Run(m_script, QStringLiteral("fine")));
+    EXPECT_TRUE(warnings.TakeText().isEmpty());  // success says nothing
 }
 
 TEST(WaitForProcessTest, ReturnsAtOnceWithoutAProcess) {

@@ -1,0 +1,3 @@
+#include "platform/shell/Log.h"
+
+Q_LOGGING_CATEGORY(lcShell, "platform.shell", QtWarningMsg)
