@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "platform/ui/Dpi.h"
+#include "platform/ui/Log.h"
 
 namespace ui {
 
@@ -38,8 +39,22 @@ void PlaceControl(QWidget* control, int id, int left, int top, int width, int he
     control->setGeometry(DluRect(left, top, width, height));
 }
 
-LRESULT SendCommand(QWidget* control, UINT code) {
+namespace {
+// A control's notice goes to its parent; without one it reaches nobody.
+bool HasParent(const QWidget* control, const char* what) {
     if (control == nullptr || control->parentWidget() == nullptr) {
+        qCWarning(lcUi).noquote()
+            << QStringLiteral("cannot send %1 of control %2: no control or no parent window")
+                   .arg(QLatin1String(what))
+                   .arg(ControlId(control));
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+LRESULT SendCommand(QWidget* control, UINT code) {
+    if (!HasParent(control, "a command")) {
         return 0;
     }
     const WPARAM wParam = MAKEWPARAM(static_cast<UINT>(ControlId(control)), code);
@@ -48,7 +63,7 @@ LRESULT SendCommand(QWidget* control, UINT code) {
 }
 
 LRESULT SendScroll(QWidget* control, UINT message, UINT code, int position) {
-    if (control == nullptr || control->parentWidget() == nullptr) {
+    if (!HasParent(control, "a scroll")) {
         return 0;
     }
     const WPARAM wParam = MAKEWPARAM(code, static_cast<UINT>(position));

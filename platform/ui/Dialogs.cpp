@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMutex>
 
+#include "platform/ui/Log.h"
 #include "platform/ui/ThreadCall.h"
 
 namespace ui {
@@ -19,14 +20,18 @@ DialogResponder& Responder() {
 
 // Dialogs are widgets, and widgets live on the user-interface thread (the
 // application's): a worker's question is asked there while the worker waits.
+// `kind` and `caption` name the dialog should it never be asked.
 template <typename Ask>
-auto OnUiThread(Ask ask) -> decltype(ask()) {
+auto OnUiThread(const QString& kind, const QString& caption, Ask ask) -> decltype(ask()) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
         return ask();
     }
     decltype(ask()) answer{};
-    CallOnThreadOf(app, [&answer, &ask] { answer = ask(); });
+    if (!CallOnThreadOf(app, [&answer, &ask] { answer = ask(); })) {
+        qCWarning(lcUi).noquote() << "cannot show the" << kind << "dialog" << '"' + caption + "\":"
+                                  << "the application ended first";
+    }
     return answer;
 }
 
@@ -96,11 +101,12 @@ QVariant AskResponder(const DialogRequest& request) {
     if (!responder) {
         return {};
     }
-    return OnUiThread([&responder, &request] { return responder(request); });
+    return OnUiThread(request.kind, request.caption,
+                      [&responder, &request] { return responder(request); });
 }
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT type) {
-    return OnUiThread([=] {
+    return OnUiThread(QStringLiteral("message"), caption, [=] {
         const bool yesNo = (type & 0xF) == MB_YESNO;
         const bool okCancel = (type & 0xF) == MB_OKCANCEL;
         if (HasDialogResponder()) {
@@ -147,7 +153,7 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, UINT
 
 QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& proposedPath,
                         const QString& filter, const QString& defaultExtension) {
-    const QString chosen = OnUiThread([=] {
+    const QString chosen = OnUiThread(QStringLiteral("save"), caption, [=] {
         if (HasDialogResponder()) {
             return AskResponder(
                        {QStringLiteral("save"), caption, proposedPath, 0, filter, defaultExtension})
@@ -160,7 +166,7 @@ QString GetSaveFileName(QWidget* owner, const QString& caption, const QString& p
 }
 
 QString BrowseForFolder(QWidget* owner, const QString& caption, const QString& startFolder) {
-    return OnUiThread([=] {
+    return OnUiThread(QStringLiteral("folder"), caption, [=] {
         if (HasDialogResponder()) {
             return AskResponder({QStringLiteral("folder"), caption, startFolder, 0}).toString();
         }

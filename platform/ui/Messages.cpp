@@ -4,9 +4,16 @@
 #include <QHash>
 #include <QMutex>
 
+#include "platform/ui/Log.h"
 #include "platform/ui/ThreadCall.h"
 
 namespace ui {
+
+namespace {
+QString MessageName(UINT message) {
+    return QStringLiteral("message 0x%1").arg(message, 4, 16, QLatin1Char('0'));
+}
+}  // namespace
 
 MessageEvent::MessageEvent(UINT message_, WPARAM wParam_, LPARAM lParam_)
     : QEvent(EventType()), message(message_), wParam(wParam_), lParam(lParam_) {}
@@ -18,6 +25,8 @@ QEvent::Type MessageEvent::EventType() {
 
 bool PostMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam) {
     if (target == nullptr) {
+        qCWarning(lcUi).noquote() << "cannot post" << MessageName(message) + QLatin1Char(':')
+                                  << "no window";
         return false;
     }
     // Qt keeps posted events of one receiver in order and drops them when the
@@ -28,17 +37,23 @@ bool PostMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam) {
     if (target == nullptr) {
+        qCWarning(lcUi).noquote() << "cannot send" << MessageName(message) + QLatin1Char(':')
+                                  << "no window";
         return 0;
     }
     // A window is only ever touched on its own thread: from any other the
     // call goes there, and this thread waits for it. A target destroyed
     // before the call ran leaves 0.
     LRESULT result = 0;
-    CallOnThreadOf(target, [&] {
+    const bool ran = CallOnThreadOf(target, [&] {
         MessageEvent event(message, wParam, lParam);
         QCoreApplication::sendEvent(target, &event);
         result = event.result;
     });
+    if (!ran) {
+        qCWarning(lcUi).noquote() << "cannot send" << MessageName(message) + QLatin1Char(':')
+                                  << "its window was destroyed before it was handled";
+    }
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ui/Log.h"
+
 namespace ui {
 
 namespace {
@@ -54,6 +56,7 @@ std::mutex postLock;
 
 bool CallOnThreadOf(QObject* context, const std::function<void()>& call) {
     if (context == nullptr) {
+        qCWarning(lcUi) << "cannot call into another thread: no object to call";
         return false;
     }
     if (context->thread() == QThread::currentThread()) {

@@ -6,10 +6,24 @@
 #include <QTimer>
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Log.h"
 
 namespace ui {
 
 namespace {
+// A window by its title, else its object name, else its class.
+QString Describe(const QWidget& window) {
+    QString name = window.windowTitle();
+    if (name.isEmpty()) {
+        name = window.objectName();
+    }
+    if (name.isEmpty()) {
+        return QStringLiteral("a window of class %1")
+            .arg(QLatin1String(window.metaObject()->className()));
+    }
+    return QStringLiteral("window \"%1\"").arg(name);
+}
+
 ModalHook& CurrentModalHook() {
     static ModalHook hook;
     return hook;
@@ -43,6 +57,8 @@ void Window::OnTimer(UINT) {}
 
 int Window::RunModal() {
     if (m_modalLoop != nullptr) {
+        qCWarning(lcUi).noquote() << "cannot run" << Describe(*this)
+                                  << "modal: it is running modal already";
         return -1;
     }
     QEventLoop loop;

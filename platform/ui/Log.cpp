@@ -1,0 +1,3 @@
+#include "platform/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcUi, "platform.ui", QtWarningMsg)
