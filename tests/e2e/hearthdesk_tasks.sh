@@ -5,6 +5,7 @@
 # (Restart), or hides and the launcher ends with the program (Close).
 #   hearthdesk_tasks.sh <hearthdesk program>
 set -euo pipefail
+source "$(dirname "$0")/hearthdesk_lib.sh"
 
 program="$1"
 work="$(mktemp -d)"
@@ -19,30 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Generous bounds for a loaded machine; healthy runs never reach them.
-wait_for() {  # wait_for <description> <command...>
-  local what="$1"; shift
-  for _ in $(seq 1 600); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $what"
-}
-
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$program" "$work/hearthdesk"
 
-# step.sh NAME leaves NAME.started and ends once NAME.release exists.
-cat > "$work/step.sh" <<'STEP'
-#!/bin/sh
-cd "$(dirname "$0")"
-touch "$1.started"
-while [ ! -e "$1.release" ] && [ -e "$1.started" ]; do sleep 0.05; done
-STEP
-chmod +x "$work/step.sh"
+write_step "$work"
 
 task() {  # task <n> <name> <disposition>
   cat <<TASK

@@ -10,6 +10,7 @@
 #   6. two quick starts give one window.
 #   hearthdesk_window.sh <hearthdesk program> [--window-manager]
 set -euo pipefail
+source "$(dirname "$0")/hearthdesk_lib.sh"
 
 program="$1"
 work="$(mktemp -d)"
@@ -23,19 +24,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Generous bounds for a loaded machine; healthy runs never reach them.
-wait_for() {  # wait_for <description> <command...>, for at most 60 s
-  local what="$1"; shift
-  local end=$((SECONDS + 60))
-  while [ "$SECONDS" -lt "$end" ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $what"
-}
-
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$program" "$work/hearthdesk"
@@ -48,14 +36,7 @@ if [ "${2:-}" = "--window-manager" ]; then
   echo "under openbox"
 fi
 
-# step.sh NAME leaves NAME.started and ends once NAME.release exists.
-cat > "$work/step.sh" <<'STEP'
-#!/bin/sh
-cd "$(dirname "$0")"
-touch "$1.started"
-while [ ! -e "$1.release" ] && [ -e "$1.started" ]; do sleep 0.05; done
-STEP
-chmod +x "$work/step.sh"
+write_step "$work"
 printf '#!/bin/sh\ntrue\n' > "$work/no-run-bit.sh"
 # Pictures of one plain colour each, found again in screenshots.
 convert -size 48x48 xc:'#00C000' "$work/icon.png"
