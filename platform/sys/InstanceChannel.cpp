@@ -5,6 +5,8 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include "platform/sys/Log.h"
+
 namespace sys {
 
 namespace {
@@ -29,7 +31,12 @@ InstanceListener::InstanceListener(ProbeHandler probe, ActivateHandler activate,
 
 bool InstanceListener::Listen(const QString& path) {
     QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    if (!m_server->listen(path)) {
+        qCWarning(lcSys).noquote()
+            << "cannot listen on the socket" << '"' + path + "\":" << m_server->errorString();
+        return false;
+    }
+    return true;
 }
 
 void InstanceListener::OnNewConnection() {
@@ -58,6 +65,9 @@ void InstanceListener::OnReadyRead(QLocalSocket* socket) {
         socket->flush();
     }
     if (socket->bytesAvailable() > kLongestLine) {
+        qCWarning(lcSys).noquote()
+            << "dropped a caller on the socket" << '"' + m_server->fullServerName() + "\":"
+            << "its line is longer than" << kLongestLine << "bytes";
         socket->abort();
     }
 }
@@ -78,6 +88,11 @@ bool RunningInstance::Probe(const QString& path, const QString& messageName, int
             break;
         }
         if (deadline.hasExpired()) {
+            qCWarning(lcSys).noquote()
+                << "cannot reach the running program on the socket" << '"' + path + "\":"
+                << (m_socket->error() == QLocalSocket::ServerNotFoundError
+                        ? QStringLiteral("no such socket")
+                        : m_socket->errorString());
             return false;
         }
         QThread::msleep(
@@ -85,22 +100,43 @@ bool RunningInstance::Probe(const QString& path, const QString& messageName, int
     }
     const QByteArray name = messageName.toUtf8();
     QByteArray answer;
-    return Exchange(name, &answer, timeoutMs) && answer == name;
+    if (!Exchange(name, &answer, timeoutMs)) {
+        return false;
+    }
+    if (answer != name) {
+        qCWarning(lcSys).noquote() << "the program on the socket" << '"' + path + '"' << "answered"
+                                   << messageName << "with" << answer;
+        return false;
+    }
+    return true;
 }
 
 bool RunningInstance::Activate(int timeoutMs) {
     QByteArray answer;
-    return Exchange(kShowRequest, &answer, timeoutMs) && answer == kShownAnswer;
+    if (!Exchange(kShowRequest, &answer, timeoutMs)) {
+        return false;
+    }
+    if (answer != kShownAnswer) {
+        qCWarning(lcSys).noquote()
+            << "the running program answered" << kShowRequest << "with" << answer;
+        return false;
+    }
+    return true;
 }
 
 bool RunningInstance::Exchange(const QByteArray& request, QByteArray* answer, int timeoutMs) {
     if (m_socket == nullptr || m_socket->state() != QLocalSocket::ConnectedState) {
+        qCWarning(lcSys).noquote()
+            << "cannot send" << request << "to the running program: not connected to it";
         return false;
     }
     m_socket->write(request + '\n');
     m_socket->flush();
     while (!m_socket->canReadLine()) {
         if (m_socket->bytesAvailable() > kLongestLine || !m_socket->waitForReadyRead(timeoutMs)) {
+            qCWarning(lcSys).noquote()
+                << "no answer to" << request << "from the running program on the socket"
+                << '"' + m_socket->fullServerName() + "\":" << m_socket->errorString();
             return false;
         }
     }

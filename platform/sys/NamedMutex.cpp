@@ -1,5 +1,6 @@
 #include "platform/sys/NamedMutex.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -7,14 +8,25 @@
 #include <QCryptographicHash>
 #include <QThread>
 
+#include "platform/sys/Log.h"
 #include "platform/sys/System.h"
 
 namespace sys {
 
 namespace {
 
+void WarnLockFile(const char* what, const QString& path, int error) {
+    qCWarning(lcSys).noquote() << what << "the lock file"
+                               << '"' + path + "\":" << SystemErrorText(error);
+}
+
 int OpenLockFile(const QString& path) {
-    return ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        WarnLockFile("cannot open", path, errno);
+    }
+    return fd;
 }
 
 // Holds the guard lock that makes "is the name taken, then take it" one step
@@ -33,6 +45,8 @@ public:
             }
             QThread::msleep(10);
         }
+        qCWarning(lcSys).noquote() << "went on without the guard lock" << '"' + path + "\":"
+                                   << "another process held it for 3 s";
     }
     ~GuardLock() {
         if (m_fd >= 0) {
@@ -61,6 +75,7 @@ NamedMutex::NamedMutex(const QString& name) {
     // nobody holds the name; it is then turned into a shared one.
     m_alreadyExisted = ::flock(m_fd, LOCK_EX | LOCK_NB) != 0;
     if (::flock(m_fd, LOCK_SH | LOCK_NB) != 0) {
+        WarnLockFile("cannot share", LockPath(name, ".lock"), errno);
         ::close(m_fd);
         m_fd = -1;
     }

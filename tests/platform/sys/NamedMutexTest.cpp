@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cstring>
 #include <memory>
 
+#include "platform/sys/InstanceChannel.h"
+#include "platform/sys/Log.h"
 #include "platform/sys/NamedMutex.h"
+#include "support/Warnings.h"
 
 namespace sys {
 namespace {
@@ -56,6 +60,36 @@ TEST_F(NamedMutexTest, NoLockFolderMeansNoHandle) {
     NamedMutex mutex("x");
     EXPECT_FALSE(mutex.IsValid());
     EXPECT_FALSE(mutex.AlreadyExisted());
+}
+
+TEST_F(NamedMutexTest, FailuresWarnNamingTheLockFileOrSocket) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcSys().isWarningEnabled());
+    EXPECT_FALSE(lcSys().isDebugEnabled());
+
+    testing_support::CategoryWarnings warnings("platform.sys");
+    {
+        NamedMutex mutex("x");
+        ASSERT_TRUE(mutex.IsValid());
+        EXPECT_TRUE(warnings.TakeText().isEmpty());  // success says nothing
+    }
+
+    const QString missing = m_runtime.path() + "/missing";
+    qputenv("XDG_RUNTIME_DIR", missing.toUtf8());
+    EXPECT_FALSE(NamedMutex("x").IsValid());
+    QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(missing + "/" + NamedMutex::DerivedName("x") + ".lock"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(strerror(ENOENT)))) << text.toStdString();
+
+    const QString socket = missing + "/channel.sock";
+    InstanceListener listener([](ui::UINT message) { return ui::LRESULT(message); }, [] {});
+    EXPECT_FALSE(listener.Listen(socket));
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(socket)) << text.toStdString();
+    EXPECT_FALSE(RunningInstance().Probe(socket, "UWM_PROBE", 50));
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains(socket)) << text.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "platform/sys/Log.h"
+
+Q_LOGGING_CATEGORY(lcSys, "platform.sys", QtWarningMsg)
