@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <cstring>
 
+#include "platform/registry/Log.h"
+
 namespace reg {
 
 namespace {
@@ -45,11 +47,19 @@ QString FindEntry(const QString& folder, const QString& name) {
     return {};
 }
 
+QString HiveName(Hive hive) {
+    return hive == Hive::LocalMachine ? QStringLiteral("HKLM") : QStringLiteral("HKCU");
+}
+
+LONG Fail(LONG result, const QString& path, const QString& why) {
+    qCWarning(lcRegistry).noquote() << "cannot read" << path + QLatin1Char(':') << why;
+    return result;
+}
+
 }  // namespace
 
 QString HiveFolder(Hive hive) {
-    const QString hiveName =
-        hive == Hive::LocalMachine ? QStringLiteral("HKLM") : QStringLiteral("HKCU");
+    const QString hiveName = HiveName(hive);
     const QString root = EnvironmentFolder("HEARTHDESK_REGISTRY_ROOT");
     if (!root.isEmpty()) {
         return root + QLatin1Char('/') + hiveName;
@@ -66,38 +76,44 @@ QString HiveFolder(Hive hive) {
 
 LONG RegKey::Open(Hive hive, const QString& subKey) {
     Close();
+    const QString path =
+        subKey.isEmpty() ? HiveName(hive) : HiveName(hive) + QLatin1Char('\\') + subKey;
     QString folder = HiveFolder(hive);
     if (!QFileInfo(folder).isDir()) {
-        return ERROR_FILE_NOT_FOUND;
+        return Fail(ERROR_FILE_NOT_FOUND, path, QStringLiteral("no folder ") + folder);
     }
     if (!subKey.isEmpty()) {
         for (const QString& name : subKey.split(QLatin1Char('\\'))) {
             folder = FindEntry(folder, name);
             if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-                return ERROR_FILE_NOT_FOUND;
+                return Fail(ERROR_FILE_NOT_FOUND, path, QStringLiteral("no such key"));
             }
         }
     }
     m_folder = folder;
+    m_path = path;
     return ERROR_SUCCESS;
 }
 
 void RegKey::Close() {
     m_folder.clear();
+    m_path.clear();
 }
 
 LONG RegKey::QueryValue(const QString& valueName, DWORD* type, char16_t* buffer, DWORD bufferBytes,
                         DWORD* dataBytes) const {
+    const QString valuePath = m_path + QLatin1Char('\\') +
+                              (valueName.isEmpty() ? QStringLiteral("(Default)") : valueName);
     if (!IsOpen()) {
-        return ERROR_INVALID_HANDLE;
+        return Fail(ERROR_INVALID_HANDLE, valueName, QStringLiteral("no key is open"));
     }
     const QString path = FindEntry(m_folder, valueName.isEmpty() ? QStringLiteral("@") : valueName);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        return ERROR_FILE_NOT_FOUND;
+        return Fail(ERROR_FILE_NOT_FOUND, valuePath, QStringLiteral("no such value"));
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return ERROR_FILE_NOT_FOUND;
+        return Fail(ERROR_FILE_NOT_FOUND, valuePath, file.errorString());
     }
     QByteArray bytes = file.read(kLargestValueFileBytes + 1);
 
@@ -136,7 +152,9 @@ LONG RegKey::QueryValue(const QString& valueName, DWORD* type, char16_t* buffer,
         return ERROR_SUCCESS;
     }
     if (needed > bufferBytes) {
-        return ERROR_MORE_DATA;
+        return Fail(
+            ERROR_MORE_DATA, valuePath,
+            QStringLiteral("it needs %1 bytes, the buffer holds %2").arg(needed).arg(bufferBytes));
     }
     if (valueType == REG_BINARY) {
         memcpy(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -48,6 +48,7 @@ public:
 
 private:
     QString m_folder;
+    QString m_path;  // "HKCU\Key\Path", to name the key when a call fails
 };
 
 }  // namespace reg

@@ -2,8 +2,10 @@
 
 #include <QDir>
 
+#include "platform/registry/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/TemporaryRegistry.h"
+#include "support/Warnings.h"
 
 namespace reg {
 namespace {
@@ -101,6 +103,35 @@ TEST_F(RegistryTest, ASmallBufferAsksForMore) {
         EXPECT_EQ(key.QueryValue(name, &type, nullptr, 0, &bytes), ERROR_SUCCESS) << name;
         EXPECT_GT(bytes, sizeof buffer) << name;
     }
+}
+
+TEST_F(RegistryTest, FailuresWarnNamingTheKeyOrValue) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcRegistry().isWarningEnabled());
+    EXPECT_FALSE(lcRegistry().isDebugEnabled());
+
+    testing_support::CategoryWarnings warnings("platform.registry");
+    RegKey key;
+    EXPECT_EQ(key.Open(Hive::CurrentUser, "Software\\Nowhere"), ERROR_FILE_NOT_FOUND);
+    QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("HKCU\\Software\\Nowhere")) << text.toStdString();
+
+    ASSERT_EQ(key.Open(Hive::CurrentUser, "Software\\Hearthdesk"), ERROR_SUCCESS);
+    char16_t buffer[64] = {};
+    DWORD bytes = 0;
+    EXPECT_EQ(key.QueryValue("Title", nullptr, buffer, sizeof buffer, &bytes), ERROR_SUCCESS);
+    EXPECT_TRUE(warnings.TakeText().isEmpty());  // success says nothing
+
+    EXPECT_EQ(key.QueryValue("Missing", nullptr, buffer, sizeof buffer, &bytes),
+              ERROR_FILE_NOT_FOUND);
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("HKCU\\Software\\Hearthdesk\\Missing")) << text.toStdString();
+
+    EXPECT_EQ(key.QueryValue("Title", nullptr, buffer, 4, &bytes), ERROR_MORE_DATA);
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("HKCU\\Software\\Hearthdesk\\Title")) << text.toStdString();
+    // A value's text is never written: it may be a secret.
+    EXPECT_FALSE(text.contains("Home")) << text.toStdString();
 }
 
 TEST(RegistryHives, FoldersOfTheTwoHives) {
