@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/inet/InetHandles.h"
+#include "platform/inet/Log.h"
 
 namespace inet {
 
@@ -25,10 +26,31 @@ std::string_view Lines(const char* s, DWORD length) {
     return length == static_cast<DWORD>(-1) ? std::string_view(s) : std::string_view(s, length);
 }
 
+const char* KindName(InetHandle::Kind kind) {
+    switch (kind) {
+        case InetHandle::Kind::Session:
+            return "session";
+        case InetHandle::Kind::Connection:
+            return "connection";
+        default:
+            return "request";
+    }
+}
+
+// Leaves the error for GetLastError and says what failed.
+void Fail(DWORD error, const QString& what) {
+    SetLastError(error);
+    qCWarning(lcInet).noquote() << what << QStringLiteral("(error %1)").arg(error);
+}
+
 template <typename T>
 T* As(HINTERNET h, InetHandle::Kind kind) {
     if (!h || h->kind != kind) {
-        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE,
+             QStringLiteral("expected a %1 handle, got %2")
+                 .arg(QLatin1String(KindName(kind)),
+                      h ? QStringLiteral("a %1 handle").arg(QLatin1String(KindName(h->kind)))
+                        : QStringLiteral("none")));
         return nullptr;
     }
     return static_cast<T*>(h);
@@ -79,8 +101,10 @@ void UnlockShare(CURL*, curl_lock_data data, void*) {
 // Runs a cookie-list command against the process store.
 bool CookieCommand(const char* command) {
     CURL* e = curl_easy_init();
-    if (!e)
+    if (!e) {
+        qCWarning(lcInet) << "cannot reach the cookie store: libcurl has no memory for a handle";
         return false;
+    }
     curl_easy_setopt(e, CURLOPT_SHARE, ProcessShare());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     bool ok = curl_easy_setopt(e, CURLOPT_COOKIELIST, command) == CURLE_OK;
@@ -167,7 +191,8 @@ DWORD ErrorFromCurl(CURLcode code, CURL* easy) {
 bool InetHandle::SetOption(DWORD option, const void* buffer, DWORD length) {
     auto number = [&](DWORD& target) {
         if (!buffer || length < sizeof(DWORD)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
+            Fail(ERROR_INVALID_PARAMETER,
+                 QStringLiteral("cannot set option %1: it takes a number").arg(option));
             return false;
         }
         std::memcpy(&target, buffer, sizeof(DWORD));
@@ -190,7 +215,8 @@ bool InetHandle::SetOption(DWORD option, const void* buffer, DWORD length) {
         case INTERNET_OPTION_PROXY_PASSWORD:
             return text(settings.proxyPassword);
         default:
-            SetLastError(ERROR_INTERNET_INVALID_OPTION);
+            Fail(ERROR_INTERNET_INVALID_OPTION,
+                 QStringLiteral("cannot set option %1: not an option here").arg(option));
             return false;
     }
 }
@@ -213,7 +239,10 @@ HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, INTERNET_
     if (!session)
         return nullptr;
     if (!serverName || !*serverName || service != INTERNET_SERVICE_HTTP) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        Fail(ERROR_INVALID_PARAMETER,
+             QStringLiteral("cannot connect to \"%1\" for service %2: "
+                            "only HTTP to a named server is offered")
+                 .arg(QString::fromUtf8(Text(serverName)), QString::number(service)));
         return nullptr;
     }
     auto* connection = new ConnectionHandle;
@@ -233,7 +262,10 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* o
         return nullptr;
     if (version && *version && std::strcmp(version, "HTTP/1.1") != 0 &&
         std::strcmp(version, "HTTP/1.0") != 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        Fail(ERROR_INVALID_PARAMETER,
+             QStringLiteral("cannot open \"%1\" on %2 as %3: only HTTP/1.1 and HTTP/1.0 are spoken")
+                 .arg(QString::fromStdString(RedactedTarget(Text(objectName))),
+                      QString::fromStdString(c->server.host), QString::fromUtf8(version)));
         return nullptr;
     }
     const bool secure = flags & INTERNET_FLAG_SECURE;
@@ -298,7 +330,7 @@ bool HttpQueryInfoA(HINTERNET request, DWORD infoLevel, void* buffer, DWORD* buf
 bool InternetReadFile(HINTERNET request, void* buffer, DWORD toRead, DWORD* read) {
     RequestHandle* r = AsRequest(request);
     if (!read) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        Fail(ERROR_INVALID_PARAMETER, QStringLiteral("cannot read a response: no count to fill"));
         return false;
     }
     *read = 0;
@@ -309,13 +341,15 @@ bool InternetSetOptionA(HINTERNET handle, DWORD option, const void* buffer, DWOR
     if (option == INTERNET_OPTION_END_BROWSER_SESSION) {
         // The cookie store belongs to the process, not to the handle.
         if (!CookieCommand("SESS")) {
-            SetLastError(ERROR_INTERNET_INTERNAL_ERROR);
+            Fail(ERROR_INTERNET_INTERNAL_ERROR,
+                 QStringLiteral("cannot forget the session cookies"));
             return false;
         }
         return true;
     }
     if (!handle) {
-        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE,
+             QStringLiteral("cannot set option %1: no handle").arg(option));
         return false;
     }
     return handle->SetOption(option, buffer, bufferLength);
@@ -323,7 +357,7 @@ bool InternetSetOptionA(HINTERNET handle, DWORD option, const void* buffer, DWOR
 
 bool InternetCloseHandle(HINTERNET handle) {
     if (!handle) {
-        SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+        Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, QStringLiteral("cannot close: no handle"));
         return false;
     }
     delete handle;
@@ -348,9 +382,16 @@ std::vector<std::string> ExportCookies() {
 }
 
 bool ImportCookie(const std::string& line) {
-    if (line.empty() || line == "ALL" || line == "SESS" || line == "FLUSH" || line == "RELOAD")
+    // The line is never written: it holds the cookie's value.
+    if (line.empty() || line == "ALL" || line == "SESS" || line == "FLUSH" || line == "RELOAD") {
+        qCWarning(lcInet) << "cannot import a cookie from an empty line or a store command";
         return false;  // those words are store commands, not cookies
-    return CookieCommand(line.c_str());
+    }
+    if (!CookieCommand(line.c_str())) {
+        qCWarning(lcInet) << "cannot import a cookie: the store refused it";
+        return false;
+    }
+    return true;
 }
 
 void ClearCookies() {

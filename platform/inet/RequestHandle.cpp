@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/inet/InetHandles.h"
+#include "platform/inet/Log.h"
 
 namespace inet {
 
@@ -90,6 +91,29 @@ RequestHandle::~RequestHandle() {
 
 bool RequestHandle::Fail(DWORD error) {
     SetLastError(error);
+    // The request by verb, host and object name; never its headers or body,
+    // which may carry a password, a cookie or a token.
+    auto describe = [&] {
+        const size_t scheme = m_url.find("://");
+        const size_t target = m_url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+        // One arg() call: a "%5F" in the object name is no place marker.
+        QString text = QStringLiteral("request %1 \"%2\" on %3:%4 failed with error %5")
+                           .arg(QString::fromStdString(m_verb),
+                                QString::fromStdString(RedactedTarget(
+                                    target == std::string::npos ? "/" : m_url.substr(target))),
+                                QString::fromStdString(m_server.host),
+                                QString::number(m_server.port), QString::number(error));
+        if (m_done && m_result != CURLE_OK) {
+            text += QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(m_result));
+        }
+        return text;
+    };
+    // A buffer too small and a header that is not there answer a question.
+    if (error == ERROR_INSUFFICIENT_BUFFER || error == ERROR_HTTP_HEADER_NOT_FOUND) {
+        qCDebug(lcInet).noquote() << describe();
+    } else {
+        qCWarning(lcInet).noquote() << describe();
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "platform/inet/Inet.h"
+#include "platform/inet/Log.h"
+#include "support/Warnings.h"
 #include "support/https/HttpsTestServer.h"
 #include "support/https/RawHttpsCapture.h"
 
@@ -328,6 +331,52 @@ TEST_F(InetTest, FailuresReportTheirErrorCode) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_CONNECTION_ABORTED);
     EXPECT_LT(total, 100000u);
+}
+
+TEST_F(InetTest, FailuresWarnNamingTheRequestAndNoSecret) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcInet().isWarningEnabled());
+    EXPECT_FALSE(lcInet().isDebugEnabled());
+    server.Server().Get("/me", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    server.Start();
+    testing_support::CategoryWarnings warnings("platform.inet");
+
+    // Nothing listens: the warning names host, object name and libcurl's
+    // reason, and leaves out the token, the password and the headers.
+    session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    connection = InternetConnectA(session, "127.0.0.1", testsupport::FreeLoopbackPort(), "user",
+                                  "pass-word-1", INTERNET_SERVICE_HTTP, 0, 0);
+    request = HttpOpenRequestA(connection, "POST",
+                               "/me/photos?access_token=tok-en-2&ACCESS%5FTOKEN=tok-en-3&a=1",
+                               nullptr, nullptr, nullptr, INTERNET_FLAG_SECURE, 0);
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(HttpSendRequestA(request, "Cookie: c=cook-ie-4\r\n", DWORD(-1), "x", 1));
+    QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("127.0.0.1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("/me/photos?access_token=<redacted>&ACCESS%5FTOKEN=<redacted>&a=1"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(curl_easy_strerror(CURLE_COULDNT_CONNECT))) << text.toStdString();
+    for (const char* secret : {"pass-word-1", "tok-en-2", "tok-en-3", "cook-ie-4"})
+        EXPECT_FALSE(text.contains(secret)) << secret << " in " << text.toStdString();
+    TearDown();
+
+    ASSERT_TRUE(Open("GET", "/me"));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+    // Asking for the size, or for a header that is not there, is no failure.
+    DWORD length = 0;
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, nullptr, &length, nullptr));
+    char name[16] = "X-Absent";
+    length = sizeof name;
+    EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, name, &length, nullptr));
+    EXPECT_EQ(ReadAll(request), "{}");
+    EXPECT_TRUE(warnings.TakeText().isEmpty());  // success says nothing
+
+    EXPECT_FALSE(HttpSendRequestA(connection, nullptr, 0, nullptr, 0));
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("expected a request handle, got a connection handle"))
+        << text.toStdString();
 }
 
 // A peer that never answers ends the call with a timeout instead of a hang:
