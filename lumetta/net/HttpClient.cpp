@@ -13,8 +13,6 @@ namespace {
 // Used whenever no boundary could be made at construction.
 const char kFixedBoundary[] = "----KESTO-FB3B405B7EAE495aB0C0295C54D4E096-";
 const char kDefaultUserAgent[] = "Kesto HTTP Client Class";
-constexpr DWORD kSecureFlag = 0x00800000;
-constexpr DWORD kPragmaNoCacheFlag = 0x00000100;
 
 // Byte counts travel as 32-bit numbers; a larger sum cannot be sent.
 DWORD To32(std::uint64_t value) {
@@ -237,8 +235,9 @@ auto CHttpClientT<HttpTool, HttpEncoder>::OpenRequest(const StringType& url, DWO
                                   HttpTool::Unicode2Ansi(m_proxyPassword, m_codePage));
         }
         h.request = HttpTool::OpenRequest(h.connection, verb, target.objectName,
-                                          flags | (target.secure ? kSecureFlag : 0), m_codePage);
-        if (flags & kPragmaNoCacheFlag)
+                                          flags | (target.secure ? inet::INTERNET_FLAG_SECURE : 0),
+                                          m_codePage);
+        if (flags & inet::INTERNET_FLAG_PRAGMA_NOCACHE)
             HttpTool::AddHeader(h.request, StringType("Cache-Control"), StringType("no-cache"),
                                 m_codePage);
         for (const auto& [name, value] : m_headers)

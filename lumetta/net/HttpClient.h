@@ -26,9 +26,11 @@
 
 namespace Kesto {
 
-// The request flags the program uses for every request: reload, no cache
-// write, keep connection, resynchronise, hyperlink, no UI, no-cache pragma.
-constexpr DWORD HTTPCLIENT_DEF_REQUEST_FLAGS = 0x84400F00;
+// The request flags the program uses for every request.
+constexpr DWORD HTTPCLIENT_DEF_REQUEST_FLAGS =
+    inet::INTERNET_FLAG_RELOAD | inet::INTERNET_FLAG_NO_CACHE_WRITE |
+    inet::INTERNET_FLAG_KEEP_CONNECTION | inet::INTERNET_FLAG_RESYNCHRONIZE |
+    inet::INTERNET_FLAG_HYPERLINK | inet::INTERNET_FLAG_NO_UI | inet::INTERNET_FLAG_PRAGMA_NOCACHE;
 constexpr DWORD HTTPCLIENT_POSTCNTX_BUFF_SIZE = 0xE000;  // file block per read
 
 template <typename HttpTool, typename HttpEncoder>
@@ -57,7 +59,8 @@ public:
     bool SetUseUtf8(bool useUtf8 = true);
     bool GetUseUtf8() const { return m_useUtf8; }
     bool SetStrictFileCheck(bool strict);
-    void SetInternet(const StringType& userAgent, DWORD accessType = 0,
+    void SetInternet(const StringType& userAgent,
+                     DWORD accessType = inet::INTERNET_OPEN_TYPE_PRECONFIG,
                      const StringType& proxy = StringType(),
                      const StringType& proxyBypass = StringType(), DWORD flags = 0);
     void SetProxyAccount(const StringType& userName, const StringType& password);
@@ -132,7 +135,7 @@ private:
     std::optional<StringType> m_contentType;
 
     StringType m_userAgent;
-    DWORD m_accessType = 0;
+    DWORD m_accessType = inet::INTERNET_OPEN_TYPE_PRECONFIG;
     StringType m_proxy;
     StringType m_proxyBypass;
     DWORD m_openFlags = 0;

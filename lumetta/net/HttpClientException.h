@@ -4,14 +4,15 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "platform/sys/WinTypes.h"
+
 namespace Kesto {
 
-using DWORD = std::uint32_t;
+using win::DWORD;
 
 enum HttpClientError : DWORD {
     HTTPCLIENT_ERR_NOT_SPECIFIED = 0,

@@ -19,8 +19,8 @@ namespace Kesto {
 
 using HINTERNET = inet::HINTERNET;
 using INTERNET_PORT = inet::INTERNET_PORT;
-using UINT = std::uint32_t;
-using BYTE = unsigned char;
+using win::BYTE;
+using win::UINT;
 
 constexpr UINT CP_ACP = 0;  // the system's ANSI code page: UTF-8 on this platform
 constexpr UINT CP_UTF7 = 65000;

@@ -6,12 +6,15 @@
 #include <cstdint>
 
 #include "platform/dshow/Dib.h"
+#include "platform/sys/WinTypes.h"
 
 namespace dshow {
 
-using HRESULT = std::int32_t;
-using REFERENCE_TIME = std::int64_t;  // 100-ns units
-using LONG = std::int32_t;
+using win::DWORD;
+using win::HRESULT;
+using win::LONG;
+using win::WORD;
+using REFERENCE_TIME = win::LONGLONG;  // 100-ns units
 using OAHWND = void*;
 using OABool = LONG;
 
@@ -90,9 +93,9 @@ struct VIDEOINFOHEADER {
 };
 
 struct WAVEFORMATEX {
-    std::uint16_t nChannels = 0;
-    std::uint32_t nSamplesPerSec = 0;
-    std::uint16_t wBitsPerSample = 0;
+    WORD nChannels = 0;
+    DWORD nSamplesPerSec = 0;
+    WORD wBitsPerSample = 0;
 };
 
 // A media type owns its format block by value, so "freeing" one is a no-op;

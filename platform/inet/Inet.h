@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/WinTypes.h"
+
 namespace inet {
 
-using DWORD = std::uint32_t;
-using DWORD_PTR = std::uintptr_t;
+using win::DWORD;
+using win::DWORD_PTR;
 using INTERNET_PORT = std::uint16_t;
 
 struct InetHandle;
@@ -76,7 +78,7 @@ constexpr DWORD DEFAULT_CONNECT_TIMEOUT_MS = 60000;
 constexpr DWORD DEFAULT_STALL_TIMEOUT_MS = 60000;
 
 // Error codes left for GetLastError.
-constexpr DWORD ERROR_SUCCESS = 0;
+using win::ERROR_SUCCESS;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;

@@ -8,15 +8,16 @@
 // Key and value names match regardless of letter case, as registry names do.
 
 #include <QString>
-#include <QtGlobal>
+
+#include "platform/sys/WinTypes.h"
 
 namespace reg {
 
-using LONG = long;
-using DWORD = quint32;
+using win::DWORD;
+using win::LONG;
 
-constexpr LONG ERROR_SUCCESS = 0;
-constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+using win::ERROR_FILE_NOT_FOUND;
+using win::ERROR_SUCCESS;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_MORE_DATA = 234;
 

@@ -4,12 +4,14 @@
 
 #include <QString>
 
+#include "platform/sys/WinTypes.h"
+
 namespace sys {
 
 // Windows error codes the programs name, as their errno counterparts.
-constexpr int ERROR_FILE_NOT_FOUND = 2;  // ENOENT
-constexpr int ERROR_PATH_NOT_FOUND = 3;  // ENOENT (a missing folder)
-constexpr int ERROR_FILE_EXISTS = 80;    // EEXIST
+using win::ERROR_FILE_NOT_FOUND;               // ENOENT
+constexpr win::LONG ERROR_PATH_NOT_FOUND = 3;  // ENOENT (a missing folder)
+constexpr win::LONG ERROR_FILE_EXISTS = 80;    // EEXIST
 
 // The folder of the running program file, ending in "/".
 QString GetModuleFolder();

@@ -11,9 +11,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/sys/WinTypes.h"
+
 namespace ui {
 
-using UINT = unsigned int;
+using win::UINT;
 using WPARAM = quintptr;
 using LPARAM = qintptr;
 using LRESULT = qintptr;

@@ -32,8 +32,8 @@ protected:
 
     // Uploads the client's parameters to /raw; returns what arrived and the
     // body length the client announced.
-    ReceivedRequest Upload(DWORD* announced = nullptr) {
-        client.StartUpload(service.RawUrl("/raw"), HTTPCLIENT_DEF_REQUEST_FLAGS);
+    ReceivedRequest Upload(DWORD* announced = nullptr, DWORD flags = HTTPCLIENT_DEF_REQUEST_FLAGS) {
+        client.StartUpload(service.RawUrl("/raw"), flags);
         CHttpPostStat stat;
         client.QueryPostStat(stat);
         if (announced)
@@ -206,6 +206,27 @@ TEST_F(HttpClientUpload, ProgressStatisticsAddUp) {
     } catch (const httpclientexceptionW& e) {
         EXPECT_EQ(e.errmsg(),
                   QStringLiteral("CHttpPostStatT::TotalCount: The post context is not active."));
+    }
+}
+
+// Only the no-cache pragma among the request flags changes what is sent: the
+// program's usual flags carry it, so every request asks past any cache.
+TEST_F(HttpClientUpload, NoCachePragmaFlagAsksPastCaches) {
+    client.AddParam("Test", MakeFile("a.jpg", JpegBytes(1000)));
+    const struct {
+        const char* what;
+        DWORD flags;
+        std::string cacheControl;
+    } cases[] = {
+        {"the program's flags", HTTPCLIENT_DEF_REQUEST_FLAGS, "no-cache"},
+        {"the pragma alone", inet::INTERNET_FLAG_PRAGMA_NOCACHE, "no-cache"},
+        {"all but the pragma", HTTPCLIENT_DEF_REQUEST_FLAGS & ~inet::INTERNET_FLAG_PRAGMA_NOCACHE,
+         ""},
+        {"no flags", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Upload(nullptr, c.flags).cacheControl, c.cacheControl);
     }
 }
 

@@ -19,6 +19,7 @@ struct ReceivedRequest {
     std::string target;
     std::string contentLength;
     std::string contentType;
+    std::string cacheControl;
     std::string body;
 };
 
@@ -68,7 +69,8 @@ public:
     // The last request the raw capture kept.
     ReceivedRequest Last() {
         testsupport::RawRequest raw = m_raw.Last();
-        return {raw.Target(), raw.Header("Content-Length"), raw.Header("Content-Type"), raw.body};
+        return {raw.Target(), raw.Header("Content-Length"), raw.Header("Content-Type"),
+                raw.Header("Cache-Control"), raw.body};
     }
     // The parts of the last form the server parsed.
     httplib::MultipartFormDataMap LastForm() {
