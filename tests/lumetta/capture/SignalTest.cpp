@@ -14,7 +14,6 @@ using testing_support::WaitFor;
 namespace {
 
 TEST(SignalTest, TerminationSignalsFinishTheRecording) {
-    testing_support::App();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     struct Case {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using testing_support::kWaitMs;
+
 TEST(ProgressbarEX, StepWrapsAndResetGoesToZero) {
     struct Case {
         int min, max, step, start, after, previous;

@@ -14,6 +14,9 @@
 
 namespace {
 
+using testing_support::kWaitMs;
+using testing_support::WaitFor;
+
 class ComboTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,7 +90,7 @@ TEST_F(ComboTest, ActivatingAnotherWindowCloses) {
     QWidget other;
     other.show();
     other.activateWindow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->DropDown() == nullptr; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return combo->DropDown() == nullptr; }));
 }
 
 TEST_F(ComboTest, PickingAnItemSelectsItAndTellsTheParent) {
@@ -178,8 +181,7 @@ TEST_F(ComboTest, ScrollBarArrowsTrackAndRepeat) {
     // Held, the down arrow repeats until the end of the range.
     QTest::mousePress(bar, Qt::LeftButton, {}, down);
     EXPECT_TRUE(bar->HasTimer(skin::CShinyNoirScrollBar::kRepeatTimer));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return list->GetTopIndex() == list->MaxTopIndex(); }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return list->GetTopIndex() == list->MaxTopIndex(); }));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, down);
     EXPECT_FALSE(bar->HasTimer(skin::CShinyNoirScrollBar::kRepeatTimer));
     EXPECT_EQ(bar->GetScrollPos(), list->MaxTopIndex());

@@ -19,6 +19,8 @@
 
 namespace {
 
+using testing_support::kWaitMs;
+
 using skin::ButtonFace;
 
 QImage Background(const QSize& size) {

@@ -13,6 +13,9 @@
 
 namespace {
 
+using testing_support::kWaitMs;
+using testing_support::WaitFor;
+
 using skin::CPictureEx;
 
 // Palette of the fixtures: 0 transparent black, 1 red, 2 blue, 3 green.
@@ -174,8 +177,8 @@ TEST(PictureEx, AnimationThreadRunsAndStopsWithTheControl) {
         MakeGif(QSize(4, 4), {{QRect(0, 0, 4, 4), 1, 1, 1}, {QRect(0, 0, 4, 4), 2, 1, 1}})));
     ASSERT_TRUE(picture->Draw());
     EXPECT_TRUE(picture->IsAnimating());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picture->Canvas().pixel(0, 0) == kBlue; }, kWaitMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picture->Canvas().pixel(0, 0) == kRed; }, kWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return picture->Canvas().pixel(0, 0) == kBlue; }));
+    EXPECT_TRUE(WaitFor([&] { return picture->Canvas().pixel(0, 0) == kRed; }));
     picture->Stop();
     EXPECT_FALSE(picture->IsAnimating());
     ASSERT_TRUE(picture->Draw());

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the skin tests: the folder with the program's "Images" as the
 // working folder, a parent window that records what its controls tell it,
-// and the pointer entering or leaving a control.
+// and the pointer entering or leaving a control. Waits are bounded by
+// support/qt.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
+#include "support/qt/Wait.h"
 
 class SkinDataFolder {
 public:
@@ -77,5 +79,3 @@ inline void Leave(QWidget* control) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(control, &leave);
 }
-
-constexpr int kWaitMs = 30000;  // generous: the machine may be loaded

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QPointer>
 
 #include "platform/dshow/Moniker.h"

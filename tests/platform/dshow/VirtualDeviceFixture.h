@@ -1,36 +1,19 @@
 #pragma once
-// Shared by the capture tests: a Qt application, bounded waits that keep the
-// event loop turning, and a fixture that starts every test with only the
-// virtual devices it declares.
+// Shared by the capture tests: devices to declare, what a graph posts and
+// holds, and a fixture that starts every test with only the virtual devices
+// it declares. The Qt application and the bounded wait come from support/qt.
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTest>
-#include <functional>
 #include <vector>
 
 #include "platform/dshow/Devices.h"
 #include "platform/dshow/GstRef.h"
 #include "platform/ui/Messages.h"
+#include "support/qt/Wait.h"
 
 namespace testing_support {
-
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "capture-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Generous: the machine running the tests may be busy.
-constexpr int kWaitMs = 30000;
-
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs) {
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 inline dshow::DeviceRecord Camera(const QString& name, const QString& path,
                                   std::vector<std::pair<int, int>> sizes, bool preview = true,
@@ -100,9 +83,7 @@ private:
 
 class VirtualDeviceTest : public ::testing::Test {
 protected:
-    VirtualDeviceTest() { App(); }  // before any widget of a fixture
     void SetUp() override {
-        App();
         qunsetenv("LUMETTA_VIRTUAL_DEVICES");
         dshow::SetRealDevicesEnabled(false);
         dshow::ResetVirtualDevices();

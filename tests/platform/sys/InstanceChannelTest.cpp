@@ -1,43 +1,36 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <thread>
 
 #include "platform/sys/InstanceChannel.h"
+#include "support/qt/Wait.h"
 
 namespace sys {
 namespace {
 
 const QString kProbe = QStringLiteral("UWM_TEST_PROBE-{1}");
 
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "platform_sys_test";
-    static char* argv[] = {name, nullptr};
-    // Left for the process to end with: destroying it after main() has
-    // returned would run after the library's own clean-up.
-    static QCoreApplication* application = new QCoreApplication(argc, argv);
-    return *application;
-}
+using testing_support::kWaitMs;
 
 // Runs work on a thread of its own, the way another program would talk to
 // the listener, while this thread's event loop serves the listener.
 template <typename Result>
 Result FromOtherThread(std::function<Result()> work) {
     Result result{};
-    QEventLoop loop;
+    std::atomic<bool> finished = false;
     std::thread thread([&] {
         result = work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        finished = true;
     });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);  // a bound, never reached when healthy
-    loop.exec();
+    // The work's own waits are bounded, so the thread ends even when this
+    // gives up first.
+    testing_support::WaitFor([&] { return finished.load(); });
     thread.join();
     return result;
 }
@@ -45,7 +38,6 @@ Result FromOtherThread(std::function<Result()> work) {
 class InstanceChannelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application();
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath("channel.sock");
     }
@@ -74,8 +66,8 @@ TEST_F(InstanceChannelTest, AnsweredProbeThenActivation) {
         ASSERT_TRUE(listener.Listen(m_path));
         const auto [found, activated] = FromOtherThread<std::pair<bool, bool>>([&] {
             RunningInstance running;
-            const bool probe = running.Probe(m_path, kProbe, 30000);
-            return std::pair{probe, probe && running.Activate(30000)};
+            const bool probe = running.Probe(m_path, kProbe, kWaitMs);
+            return std::pair{probe, probe && running.Activate(kWaitMs)};
         });
         EXPECT_EQ(found, c.found) << c.name;
         EXPECT_EQ(activated, c.found) << c.name;
@@ -103,7 +95,7 @@ TEST_F(InstanceChannelTest, AProbeWaitsForAListenerThatComesLate) {
     InstanceListener listener([](ui::UINT message) { return ui::LRESULT(message); }, [] {});
     QTimer::singleShot(200, [&] { listener.Listen(m_path); });
     EXPECT_TRUE(
-        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, 60000); }));
+        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, kWaitMs); }));
 }
 
 TEST_F(InstanceChannelTest, ALongLineIsDroppedAndTheNextCallerServed) {
@@ -112,19 +104,19 @@ TEST_F(InstanceChannelTest, ALongLineIsDroppedAndTheNextCallerServed) {
     const bool dropped = FromOtherThread<bool>([&] {
         QLocalSocket socket;
         socket.connectToServer(m_path);
-        if (!socket.waitForConnected(30000)) {
+        if (!socket.waitForConnected(kWaitMs)) {
             return false;
         }
         socket.write(QByteArray(100000, 'x'));
         socket.flush();
         while (socket.state() == QLocalSocket::ConnectedState) {
-            socket.waitForDisconnected(30000);
+            socket.waitForDisconnected(kWaitMs);
         }
         return true;
     });
     EXPECT_TRUE(dropped);
     EXPECT_TRUE(
-        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, 30000); }));
+        FromOtherThread<bool>([&] { return RunningInstance().Probe(m_path, kProbe, kWaitMs); }));
 }
 
 }  // namespace

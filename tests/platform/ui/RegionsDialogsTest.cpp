@@ -16,10 +16,11 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Regions.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
-constexpr int kWait = 30000;  // generous: the machine may be loaded
+using testing_support::WaitFor;
 
 // Answers the first dialog of type D that is shown, once the dialog's own
 // event loop runs, as a person at the screen would.
@@ -62,9 +63,8 @@ QVariant AskFromWorker(std::function<QVariant()> ask) {
     auto answer = std::make_shared<std::promise<QVariant>>();
     std::future<QVariant> answered = answer->get_future();
     std::thread worker([answer, ask] { answer->set_value(ask()); });
-    const bool back = QTest::qWaitFor(
-        [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        kWait);
+    const bool back = WaitFor(
+        [&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     if (!back) {
         worker.detach();
         ADD_FAILURE() << "the worker never got its answer";

@@ -20,10 +20,12 @@
 #include "platform/ui/Log.h"
 #include "platform/ui/Window.h"
 #include "support/Warnings.h"
+#include "support/qt/Wait.h"
 
 namespace {
 
-constexpr int kWait = 30000;  // generous: the machine may be loaded
+using testing_support::kWaitMs;
+using testing_support::WaitFor;
 
 // A window that records the messages and timer ticks it gets.
 class RecordingWindow : public ui::Window {
@@ -57,7 +59,7 @@ TEST(Messages, PostedFromAWorkerArriveOnTheWindowThreadInOrder) {
         ui::PostMessage(&window, ui::WM_APP + 1, 0, 0);
     });
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.received.size() == kCount + 1; }, kWait));
+    ASSERT_TRUE(WaitFor([&] { return window.received.size() == kCount + 1; }));
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(window.received[i].message, ui::WM_USER + 5);
         EXPECT_EQ(window.received[i].wParam, static_cast<ui::WPARAM>(i));
@@ -120,7 +122,7 @@ TEST(Messages, SentFromWorkersRunOnTheWindowThreadAndAnswer) {
             ui::SetModalHook({});
         } else {
             start();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return finished == kWorkers; }, kWait));
+            EXPECT_TRUE(WaitFor([&] { return finished == kWorkers; }));
         }
         ASSERT_EQ(finished, kWorkers) << "modal " << modal;
         ASSERT_EQ(window.received.size(), static_cast<size_t>(kWorkers * kCount));
@@ -188,7 +190,7 @@ TEST(Messages, AWindowDestroyedWhileAWorkerWaitsReleasesTheWorker) {
     auto* receiver = new Receiver;
     bool posted = false;
     std::unique_ptr<QThread> owner(QThread::create([&] {
-        posted = notice->WaitForPost(kWait);
+        posted = notice->WaitForPost(kWaitMs);
         delete receiver;
     }));
     owner->setEventDispatcher(notice);
@@ -200,10 +202,10 @@ TEST(Messages, AWindowDestroyedWhileAWorkerWaitsReleasesTheWorker) {
     std::thread worker([answer, receiver] {
         answer->set_value(ui::SendMessage(receiver, ui::WM_USER + 9, 1, 2));
     });
-    // The window's thread gives up waiting after kWait, so this returns.
-    ASSERT_TRUE(owner->wait(QDeadlineTimer(2 * kWait)));
+    // The window's thread gives up waiting after kWaitMs, so this returns.
+    ASSERT_TRUE(owner->wait(QDeadlineTimer(2 * kWaitMs)));
     EXPECT_TRUE(posted);
-    if (answered.wait_for(std::chrono::milliseconds(kWait)) != std::future_status::ready) {
+    if (answered.wait_for(std::chrono::milliseconds(kWaitMs)) != std::future_status::ready) {
         worker.detach();
         FAIL() << "the worker still waits for a destroyed window";
     }
@@ -215,12 +217,10 @@ TEST(Timers, TickByIdUntilKilled) {
     RecordingWindow window;
     window.SetTimer(200, 5);
     window.SetTimer(111, 5);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return std::count(window.ticks.begin(), window.ticks.end(), 200u) >= 2 &&
-                   std::count(window.ticks.begin(), window.ticks.end(), 111u) >= 2;
-        },
-        kWait));
+    ASSERT_TRUE(WaitFor([&] {
+        return std::count(window.ticks.begin(), window.ticks.end(), 200u) >= 2 &&
+               std::count(window.ticks.begin(), window.ticks.end(), 111u) >= 2;
+    }));
     EXPECT_TRUE(window.KillTimer(200));
     EXPECT_FALSE(window.KillTimer(200));
     EXPECT_FALSE(window.HasTimer(200));
@@ -298,7 +298,7 @@ TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
             window.SetDragBand(QRect(0, 0, 300, 40));
         }
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kWait));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kWaitMs));
         const QPoint start = window.pos();
         QWidget* target = c.onChild ? static_cast<QWidget*>(button) : &window;
         const QPoint at = c.onChild ? QPoint(10, 10) : c.press;
