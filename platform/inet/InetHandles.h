@@ -76,6 +76,14 @@ private:
     enum class Stage { Opened, Sending, HeadIn };
 
     bool Start(bool streamed, const void* body, DWORD length, std::string_view extraHeaders);
+    // The parts of the transfer Start sets up, one concern each.
+    void SetUpTransfer();  // address, cookies, timeouts, redirects, agent
+    void SetUpTls();       // certificate and host checks, the extra CA
+    void SetUpProxy();
+    void SetUpAuthentication();  // proxy account and server account
+    void SetUpBody(bool streamed, const void* body, DWORD length);
+    bool SetUpHeaders();  // false when out of memory
+    void SetUpCallbacks();
     template <typename Done>
     bool Pump(Done done);
     bool Fail(DWORD error);

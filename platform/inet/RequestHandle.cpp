@@ -156,6 +156,22 @@ bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
     if (!m_easy || !m_multi)
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
 
+    SetUpTransfer();
+    SetUpTls();
+    SetUpProxy();
+    SetUpAuthentication();
+    SetUpBody(streamed, body, length);
+    if (!SetUpHeaders())
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    SetUpCallbacks();
+
+    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+        return Fail(ERROR_INTERNET_INTERNAL_ERROR);
+    m_stage = Stage::Sending;
+    return true;
+}
+
+void RequestHandle::SetUpTransfer() {
     CURL* e = m_easy;
     curl_easy_setopt(e, CURLOPT_URL, m_url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -167,15 +183,23 @@ bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl_easy_setopt(e, CURLOPT_SHARE, ProcessShare());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine on, store shared
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, m_follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     if (!settings.agent.empty())
         curl_easy_setopt(e, CURLOPT_USERAGENT, settings.agent.c_str());
+}
+
+void RequestHandle::SetUpTls() {
+    CURL* e = m_easy;
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
+}
+
+void RequestHandle::SetUpProxy() {
+    CURL* e = m_easy;
     switch (settings.accessType) {
         case INTERNET_OPEN_TYPE_DIRECT:
             curl_easy_setopt(e, CURLOPT_PROXY, "");
@@ -188,6 +212,10 @@ bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
         default:  // libcurl reads the proxy variables of the environment
             break;
     }
+}
+
+void RequestHandle::SetUpAuthentication() {
+    CURL* e = m_easy;
     if (!settings.proxyUser.empty() && !settings.proxyPassword.empty()) {
         curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
         curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
@@ -196,7 +224,10 @@ bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
         curl_easy_setopt(e, CURLOPT_USERNAME, m_server.user.c_str());
         curl_easy_setopt(e, CURLOPT_PASSWORD, m_server.password.c_str());
     }
+}
 
+void RequestHandle::SetUpBody(bool streamed, const void* body, DWORD length) {
+    CURL* e = m_easy;
     const bool hasBody = streamed || length > 0 || (m_verb != "GET" && m_verb != "HEAD");
     if (m_verb == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -215,37 +246,42 @@ bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
             curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, length ? body : "");
         }
     }
+}
 
+bool RequestHandle::SetUpHeaders() {
     // The caller's headers go out as given. libcurl's own "Expect" would hold
     // the body back for a round trip, and its default form Content-Type is
     // not ours to add.
+    auto append = [this](const char* line) {
+        curl_slist* next = curl_slist_append(m_headerList, line);
+        if (next)
+            m_headerList = next;
+        return next != nullptr;
+    };
     for (const std::string& h : m_headers) {
-        curl_slist* next = curl_slist_append(m_headerList, h.c_str());
-        if (!next)
-            return Fail(ERROR_NOT_ENOUGH_MEMORY);
-        m_headerList = next;
+        if (!append(h.c_str()))
+            return false;
     }
     for (const char* h : {"Expect:", "Content-Type:", "Accept: */*"}) {
         bool given = std::any_of(m_headers.begin(), m_headers.end(), [&](const std::string& x) {
             return EqualNoCase(std::string_view(x).substr(0, x.find(':')),
                                std::string_view(h).substr(0, std::strchr(h, ':') - h));
         });
-        if (!given)
-            m_headerList = curl_slist_append(m_headerList, h);
+        if (!given && !append(h))
+            return false;
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_headerList);
+    curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headerList);
+    return true;
+}
 
+void RequestHandle::SetUpCallbacks() {
+    CURL* e = m_easy;
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, OnPrereq);
     curl_easy_setopt(e, CURLOPT_PREREQDATA, this);
-
-    if (curl_multi_add_handle(m_multi, e) != CURLM_OK)
-        return Fail(ERROR_INTERNET_INTERNAL_ERROR);
-    m_stage = Stage::Sending;
-    return true;
 }
 
 // Drives the transfer until done() holds. False when the transfer ended

@@ -8,9 +8,13 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/inet/Inet.h"
 #include "platform/inet/Log.h"
@@ -22,6 +26,77 @@ using namespace inet;
 using testsupport::HttpsTestServer;
 
 namespace {
+
+// A plain HTTP proxy on loopback that refuses every tunnel with 403, keeping
+// the head of each request it was asked first.
+class RefusingProxy {
+public:
+    RefusingProxy() {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(m_listener, 4) != 0)
+            ADD_FAILURE() << "proxy cannot listen";
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~RefusingProxy() {
+        shutdown(m_listener, SHUT_RDWR);  // ends the waiting accept
+        m_thread.join();
+        close(m_listener);
+    }
+
+    int Port() const { return m_port; }
+    std::vector<std::string> Heads() {
+        std::lock_guard lock(m_mutex);
+        return m_heads;
+    }
+
+private:
+    void Serve() {
+        for (int s; (s = accept(m_listener, nullptr, nullptr)) >= 0; close(s)) {
+            std::string head;
+            char buffer[1024];
+            while (head.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = recv(s, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                head.append(buffer, static_cast<size_t>(n));
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_heads.push_back(head);
+            }
+            const char answer[] = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+            send(s, answer, sizeof answer - 1, MSG_NOSIGNAL);
+        }
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::vector<std::string> m_heads;
+    std::thread m_thread;
+};
+
+// Sets an environment variable for one scope, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
 
 // A loopback HTTPS server whose CA the process trusts through LUMETTA_CA_FILE.
 class InetTest : public ::testing::Test {
@@ -377,6 +452,75 @@ TEST_F(InetTest, FailuresWarnNamingTheRequestAndNoSecret) {
     text = warnings.TakeText();
     EXPECT_TRUE(text.contains("expected a request handle, got a connection handle"))
         << text.toStdString();
+}
+
+// The session's access type picks the proxy: its own, the environment's, or
+// none; the bypass list and the direct type go around it. The proxy account
+// goes to the proxy, the server account to the server.
+TEST_F(InetTest, ProxyAndAccountsGoWhereTheSettingsSay) {
+    std::string seenAuthorization;
+    server.Server().Get("/who", [&](const httplib::Request& req, httplib::Response& res) {
+        seenAuthorization = req.get_header_value("Authorization");
+        res.set_content("here", "text/plain");
+    });
+    server.Start();
+    RefusingProxy proxy;
+    const std::string proxyAddress = "http://127.0.0.1:" + std::to_string(proxy.Port());
+    const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(server.Port()) + " ";
+    ScopedEnv noProxy("no_proxy", nullptr), noProxyUpper("NO_PROXY", nullptr);
+    ScopedEnv environmentProxy("https_proxy", proxyAddress.c_str());
+
+    struct Case {
+        const char* what;
+        DWORD accessType;
+        const char* proxy;
+        const char* bypass;
+        const char* serverUser;  // and "site-pass"
+        bool viaProxy;
+    } cases[] = {
+        {"named proxy", INTERNET_OPEN_TYPE_PROXY, proxyAddress.c_str(), nullptr, nullptr, true},
+        {"named proxy, bypassed", INTERNET_OPEN_TYPE_PROXY, proxyAddress.c_str(), "127.0.0.1",
+         "site-user", false},
+        {"proxy of the environment", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, nullptr, true},
+        {"direct, environment ignored", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, "site-user",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t headsBefore = proxy.Heads().size();
+        seenAuthorization.clear();
+        session = InternetOpenA("inet-test", c.accessType, c.proxy, c.bypass, 0);
+        connection = InternetConnectA(
+            session, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), c.serverUser,
+            c.serverUser ? "site-pass" : nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        for (auto [option, value] : {std::pair{INTERNET_OPTION_PROXY_USERNAME, "proxy-user"},
+                                     std::pair{INTERNET_OPTION_PROXY_PASSWORD, "proxy-pass"}})
+            ASSERT_TRUE(InternetSetOptionA(connection, option, value, DWORD(strlen(value) + 1)));
+        request = HttpOpenRequestA(connection, "GET", "/who", nullptr, nullptr, nullptr,
+                                   INTERNET_FLAG_SECURE, 0);
+        const bool sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
+
+        const std::vector<std::string> heads = proxy.Heads();
+        if (c.viaProxy) {
+            // The proxy's refusal of the tunnel comes back as the response.
+            ASSERT_TRUE(sent) << GetLastError();
+            DWORD status = 0, length = sizeof status;
+            ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
+                                       &status, &length, nullptr));
+            EXPECT_EQ(status, 403u);
+            ASSERT_EQ(heads.size(), headsBefore + 1);
+            EXPECT_TRUE(heads.back().starts_with(tunnel)) << heads.back();
+            EXPECT_NE(heads.back().find("Proxy-Authorization: Basic cHJveHktdXNlcjpwcm94eS1wYXNz"),
+                      std::string::npos)
+                << heads.back();
+        } else {
+            ASSERT_TRUE(sent) << GetLastError();
+            EXPECT_EQ(heads.size(), headsBefore);
+            EXPECT_EQ(ReadAll(request), "here");
+            EXPECT_EQ(seenAuthorization, "Basic c2l0ZS11c2VyOnNpdGUtcGFzcw==");
+        }
+        TearDown();
+    }
 }
 
 // A peer that never answers ends the call with a timeout instead of a hang:
