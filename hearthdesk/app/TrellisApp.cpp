@@ -100,7 +100,7 @@ void CTrellisApp::ListenForProbes() {
 
 void CTrellisApp::Run() {
     if (m_pMainWnd) {
-        m_pMainWnd->DoModal();
+        m_pMainWnd->RunModal();
     }
 }
 

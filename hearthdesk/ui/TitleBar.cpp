@@ -173,7 +173,7 @@ std::vector<WindowMenuItem> BuildWindowMenu(std::vector<CSystemMenu>& entries) {
     return menu;
 }
 
-std::vector<WindowMenuItem> PopupWindowMenu(const std::vector<WindowMenuItem>& menu) {
+std::vector<WindowMenuItem> WindowMenuAsShown(const std::vector<WindowMenuItem>& menu) {
     std::vector<WindowMenuItem> shown;
     std::copy_if(
         menu.begin(), menu.end(), std::back_inserter(shown),

@@ -88,6 +88,6 @@ struct WindowMenuItem {
 // separator and the About entry.
 std::vector<WindowMenuItem> BuildWindowMenu(std::vector<CSystemMenu>& entries);
 // What the menu shows when it pops up: without minimise and move.
-std::vector<WindowMenuItem> PopupWindowMenu(const std::vector<WindowMenuItem>& menu);
+std::vector<WindowMenuItem> WindowMenuAsShown(const std::vector<WindowMenuItem>& menu);
 
 }  // namespace hearthdesk

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
@@ -32,6 +31,7 @@ CTrellisDlg::CTrellisDlg(const ConfigDocument& config, QWidget* parent)
       m_nonClientHeight(NonClientHeight(m_frame)) {
     setWindowTitle(m_config.windowTitle);
     setMouseTracking(true);
+    SetDragHitTest([this](QPoint point) { return IsCaption(point); });
     CreateControls();
     BuildBackBuffers();
     m_windowMenu = BuildWindowMenu(m_config.systemMenu);
@@ -48,7 +48,7 @@ CTrellisDlg::CTrellisDlg(const ConfigDocument& config, QWidget* parent)
           QKeySequence(Qt::Key_Menu)}) {
         auto* menuKey = new QShortcut(key, this);
         connect(menuKey, &QShortcut::activated, this, [this] {
-            PopupWindowMenu(mapToGlobal(QPoint(m_frame.borderX, m_nonClientHeight)));
+            ShowWindowMenu(mapToGlobal(QPoint(m_frame.borderX, m_nonClientHeight)));
         });
     }
     // Tool tips show whenever the pointer rests on a task, also while
@@ -189,23 +189,6 @@ void CTrellisDlg::BuildBackBuffers() {
         }
     }
     m_tabControl->SetBackBuffer(std::move(tabBuffer));
-}
-
-int CTrellisDlg::DoModal() {
-    QEventLoop loop;
-    m_modalLoop = &loop;
-    show();
-    loop.exec();
-    m_modalLoop = nullptr;
-    hide();
-    return m_result;
-}
-
-void CTrellisDlg::EndDialog(int result) {
-    m_result = result;
-    if (m_modalLoop != nullptr) {
-        m_modalLoop->quit();
-    }
 }
 
 ui::LRESULT CTrellisDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {

@@ -1,8 +1,8 @@
 #pragma once
 // The launcher's main window: the drawn title band, the tabs with their task
 // buttons and the footer, all drawn from pictures rendered once at start.
-// It runs modally through DoModal until a close request, answers the "are you
-// me" probe, and runs window-menu entries.
+// It runs modally (RunModal) until a close request, which ends the run with
+// IDOK; it answers the "are you me" probe and runs window-menu entries.
 
 #include <QImage>
 #include <memory>
@@ -14,8 +14,6 @@
 #include "hearthdesk/ui/Layout.h"
 #include "hearthdesk/ui/TitleBar.h"
 #include "platform/ui/Window.h"
-
-class QEventLoop;
 
 namespace hearthdesk {
 
@@ -29,12 +27,6 @@ class CTrellisDlg : public ui::Window, public LauncherWindow {
 public:
     explicit CTrellisDlg(const ConfigDocument& config, QWidget* parent = nullptr);
     ~CTrellisDlg() override;
-
-    // Shows the window and returns once it has ended, with its result.
-    int DoModal();
-    void EndDialog(int result);
-    // IDOK once a close request has ended the window, 0 before.
-    int Result() const { return m_result; }
 
     const LayoutMetrics& Metrics() const { return m_metrics; }
     CTabControlDialog& TabControl() const { return *m_tabControl; }
@@ -58,8 +50,9 @@ protected:
     ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Presses and releases on the title band's buttons; the rest goes to the
+    // window's own dragging.
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -67,7 +60,10 @@ private:
     QRect ScreenArea() const;
     void CreateControls();
     void BuildBackBuffers();
-    void PopupWindowMenu(QPoint globalPos);
+    // Pops the window menu up at globalPos and runs the chosen command.
+    void ShowWindowMenu(QPoint globalPos);
+    // Whether a press at point (window coordinates) drags the window.
+    bool IsCaption(QPoint point) const;
     void PressEnter();
     void DrawPressedPart(bool pressed);
 
@@ -85,12 +81,7 @@ private:
     std::vector<WindowMenuItem> m_windowMenu;
     WaitRecord m_waitRecord;  // of the window-menu entries
 
-    int m_nPressedPart = PartNone;
-    bool m_bDragging = false;
-    QPoint m_pressOffset;
-
-    QEventLoop* m_modalLoop = nullptr;
-    int m_result = 0;
+    int m_nPressedPart = PartNone;  // a button of the title band held down
 };
 
 }  // namespace hearthdesk

@@ -7,6 +7,10 @@
 
 namespace hearthdesk {
 
+bool CTrellisDlg::IsCaption(QPoint point) const {
+    return point.y() < m_nonClientHeight && m_titleBar.HitTest(point) == PartCaption;
+}
+
 void CTrellisDlg::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     if (point.y() >= m_nonClientHeight) {
@@ -14,13 +18,12 @@ void CTrellisDlg::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::RightButton) {
-        PopupWindowMenu(event->globalPosition().toPoint());
+        ShowWindowMenu(event->globalPosition().toPoint());
         return;
     }
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    m_pressOffset = event->globalPosition().toPoint() - pos();
     const int part = m_titleBar.HitTest(point);
     switch (part) {
         case PartClose:
@@ -30,33 +33,22 @@ void CTrellisDlg::mousePressEvent(QMouseEvent* event) {
             DrawPressedPart(true);
             break;
         case PartCaption:
-            m_bDragging = true;
-            m_nPressedPart = PartCaption;
+            // The caption drags the window (see IsCaption).
+            ui::Window::mousePressEvent(event);
             break;
         default:
             break;
     }
 }
 
-void CTrellisDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (m_bDragging) {
-        move(event->globalPosition().toPoint() - m_pressOffset);
-    }
-}
-
 void CTrellisDlg::mouseReleaseEvent(QMouseEvent* event) {
     if (m_nPressedPart == PartNone) {
-        event->ignore();
+        ui::Window::mouseReleaseEvent(event);
         return;
     }
     const int pressed = m_nPressedPart;
     const int released = m_titleBar.HitTest(event->position().toPoint());
-    if (pressed == PartCaption) {
-        move(event->globalPosition().toPoint() - m_pressOffset);
-        m_bDragging = false;
-    } else {
-        DrawPressedPart(false);
-    }
+    DrawPressedPart(false);
     m_nPressedPart = PartNone;
     if (released != pressed) {
         return;
@@ -67,7 +59,7 @@ void CTrellisDlg::mouseReleaseEvent(QMouseEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { OnCommand(SC_MINIMIZE); }, Qt::QueuedConnection);
     } else if (pressed == PartMenuButton) {
-        PopupWindowMenu(event->globalPosition().toPoint());
+        ShowWindowMenu(event->globalPosition().toPoint());
     }
 }
 
@@ -80,9 +72,9 @@ void CTrellisDlg::DrawPressedPart(bool pressed) {
     update(0, 0, width(), m_nonClientHeight);
 }
 
-void CTrellisDlg::PopupWindowMenu(QPoint globalPos) {
+void CTrellisDlg::ShowWindowMenu(QPoint globalPos) {
     QMenu menu(this);
-    for (const WindowMenuItem& item : hearthdesk::PopupWindowMenu(m_windowMenu)) {
+    for (const WindowMenuItem& item : WindowMenuAsShown(m_windowMenu)) {
         if (item.IsSeparator()) {
             menu.addSeparator();
             continue;

@@ -64,6 +64,7 @@ int Window::RunModal() {
     QEventLoop loop;
     m_modalLoop = &loop;
     m_modalResult = IDCANCEL;
+    m_bModalEnded = false;
     setWindowModality(Qt::ApplicationModal);
     show();
     if (CurrentModalHook()) {
@@ -83,6 +84,7 @@ int Window::RunModal() {
 void Window::EndDialog(int result) {
     m_modalResult = result;
     if (m_modalLoop != nullptr) {
+        m_bModalEnded = true;
         m_modalLoop->exit(result);
     }
 }
@@ -100,6 +102,11 @@ void Window::SetDragBand(const QRect& band) {
     m_dragBand = band;
 }
 
+void Window::SetDragHitTest(std::function<bool(QPoint)> draggable) {
+    m_dragArea = DragArea::HitTest;
+    m_dragHitTest = std::move(draggable);
+}
+
 void Window::SetDragEverywhere() {
     m_dragArea = DragArea::Everywhere;
 }
@@ -112,7 +119,8 @@ void Window::SetNoDrag() {
 void Window::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     const bool inArea = m_dragArea == DragArea::Everywhere ||
-                        (m_dragArea == DragArea::Band && m_dragBand.contains(at));
+                        (m_dragArea == DragArea::Band && m_dragBand.contains(at)) ||
+                        (m_dragArea == DragArea::HitTest && m_dragHitTest(at));
     if (e->button() == Qt::LeftButton && inArea && isWindow()) {
         m_bDragging = true;
         m_dragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
@@ -148,9 +156,10 @@ bool Window::event(QEvent* e) {
         return true;
     }
     if (e->type() == QEvent::Close) {
-        // A closed modal window ends its modal run, as cancelling a dialog does.
+        // A closed modal window ends its modal run, as cancelling a dialog does,
+        // unless the window ended the run itself while closing.
         const bool handled = QWidget::event(e);
-        if (e->isAccepted() && m_modalLoop != nullptr) {
+        if (e->isAccepted() && m_modalLoop != nullptr && !m_bModalEnded) {
             EndDialog(IDCANCEL);
         }
         return handled;

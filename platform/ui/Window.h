@@ -27,17 +27,25 @@ public:
     // Shows the window application-modal and returns when EndDialog is
     // called (or the window is closed: IDCANCEL) with the code given there.
     int RunModal();
+    // Ends the modal run with this result; a close that follows while the run
+    // winds down keeps it. Outside a run the result is only recorded.
     void EndDialog(int result);
     bool IsRunningModal() const { return m_modalLoop != nullptr; }
+    // The result last given to EndDialog (IDCANCEL for a run ended by a close,
+    // 0 before anything ended the window).
+    int ModalResult() const { return m_modalResult; }
 
     // The window's shape; an empty region gives back the full rectangle.
     void SetWindowRegion(const QRegion& region);
 
     // A frameless window moves with the mouse when the left button is pressed
     // on a part of it that no control takes: inside `band` (client
-    // coordinates), or anywhere for SetDragEverywhere. A window that handles
-    // the mouse itself passes the events on to these handlers.
+    // coordinates), where `draggable` says so for a band with parts that are
+    // not for dragging (a drawn title bar with its buttons), or anywhere for
+    // SetDragEverywhere. A window that handles the mouse itself passes the
+    // events it does not take on to these handlers.
     void SetDragBand(const QRect& band);
+    void SetDragHitTest(std::function<bool(QPoint)> draggable);
     void SetDragEverywhere();
     void SetNoDrag();
 
@@ -56,8 +64,10 @@ private:
     TimerTable m_timers;
     QEventLoop* m_modalLoop = nullptr;
     int m_modalResult = 0;
-    enum class DragArea { None, Band, Everywhere } m_dragArea = DragArea::None;
+    bool m_bModalEnded = false;  // EndDialog was called during the current run
+    enum class DragArea { None, Band, HitTest, Everywhere } m_dragArea = DragArea::None;
     QRect m_dragBand;
+    std::function<bool(QPoint)> m_dragHitTest;
     bool m_bDragging = false;
     QPoint m_dragOffset;  // cursor minus the window's top-left while dragging
 };

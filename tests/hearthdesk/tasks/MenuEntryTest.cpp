@@ -28,7 +28,7 @@ TEST_P(MenuEntryTest, WindowFollowsTheDisposition) {
     ASSERT_TRUE(WaitStarted("entry"));
     if (c.closesAtOnce) {
         // Closed without waiting for the program.
-        EXPECT_TRUE(WaitUntil([&] { return window.Result() == ui::IDOK; }));
+        EXPECT_TRUE(WaitUntil([&] { return window.ModalResult() == ui::IDOK; }));
         EXPECT_FALSE(window.isVisible());
         Release("entry");
         return;
@@ -36,7 +36,7 @@ TEST_P(MenuEntryTest, WindowFollowsTheDisposition) {
     EXPECT_EQ(window.isVisible(), c.visibleWhileRunning);
     Release("entry");
     EXPECT_TRUE(WaitUntil([&] { return window.isVisible(); }));
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
     EXPECT_TRUE(m_dialogs.empty());
 
     window.OnCommand(kFirstMenuEntryCommand);

@@ -38,25 +38,25 @@ TEST_P(DispositionTest, WindowFollowsTheDisposition) {
     Task(0)->click();
     ASSERT_TRUE(WaitStarted("one"));
     EXPECT_EQ(window.isVisible(), c.visibleWhileFirstRuns);
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 
     Release("one");
     if (c.secondCommand) {
         ASSERT_TRUE(WaitStarted("two"));
     }
     if (c.closedAfterFirst) {
-        EXPECT_TRUE(WaitUntil([&] { return window.Result() == ui::IDOK; }));
+        EXPECT_TRUE(WaitUntil([&] { return window.ModalResult() == ui::IDOK; }));
         EXPECT_FALSE(window.isVisible());
         Release("two");
         return;
     }
     EXPECT_TRUE(WaitUntil([&] { return window.isVisible() == c.visibleAfterFirst; }));
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
     if (c.secondCommand) {
         Release("two");
         EXPECT_TRUE(WaitUntil([&] { return window.isVisible() == c.visibleAfterSecond; }));
     }
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
     EXPECT_TRUE(m_dialogs.empty());
 }
 
@@ -115,7 +115,7 @@ TEST_P(CannotStartTest, FirstCommandSaysWhichAndWhyAndTheWindowStays) {
     Task(0)->click();
     EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 }
 
 TEST_P(CannotStartTest, SecondCommandSaysWhichAndWhyAndTheWindowComesBack) {
@@ -133,7 +133,7 @@ TEST_P(CannotStartTest, SecondCommandSaysWhichAndWhyAndTheWindowComesBack) {
     ASSERT_TRUE(WaitUntil([&] { return !m_dialogs.empty(); }));
     EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 }
 
 TEST_P(CannotStartTest, MenuEntrySaysWhichAndWhy) {
@@ -146,7 +146,7 @@ TEST_P(CannotStartTest, MenuEntrySaysWhichAndWhy) {
     window.OnCommand(kFirstMenuEntryCommand);
     EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

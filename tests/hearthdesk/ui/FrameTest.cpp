@@ -49,11 +49,11 @@ TEST_F(FrameTest, CloseButtonClosesOnlyWhenReleasedOnIt) {
 
     Click(close.center(), QPoint(window.width() / 2, 10));  // moved off before the release
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 
     Click(close.center(), close.center());
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.Result(), ui::IDOK);
+    EXPECT_EQ(window.ModalResult(), ui::IDOK);
 }
 
 TEST_F(FrameTest, MinimiseButtonMinimises) {
@@ -63,7 +63,7 @@ TEST_F(FrameTest, MinimiseButtonMinimises) {
     EXPECT_EQ(window.TitleBar().HitTest(minimize.center()), PartMinimize);
     Click(minimize.center(), minimize.center());
     EXPECT_TRUE(WaitUntil([&] { return window.isMinimized(); }));
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 }
 
 TEST_F(FrameTest, QuietAreaDoesNothingCaptionDrags) {
@@ -103,7 +103,7 @@ TEST_F(FrameTest, WithoutEntriesTheMenuHasNoButton) {
     EXPECT_EQ(Ids(window.WindowMenu()),
               (std::vector<unsigned>{SC_RESTORE, SC_MOVE, SC_MINIMIZE, 0, SC_CLOSE, 0, 2}));
     EXPECT_EQ(window.WindowMenu().back().text, "About Orla Hearthdesk");
-    EXPECT_EQ(Ids(PopupWindowMenu(window.WindowMenu())),
+    EXPECT_EQ(Ids(WindowMenuAsShown(window.WindowMenu())),
               (std::vector<unsigned>{SC_RESTORE, 0, SC_CLOSE, 0, 2}));
 }
 
@@ -115,7 +115,7 @@ TEST_F(FrameTest, EntriesFollowInOrderWithTheirChecks) {
         "SystemMenu3>");
     EXPECT_TRUE(window.TitleBar().HasMenuButton());
     EXPECT_EQ(window.TitleBar().HitTest(window.TitleBar().menuButtonRect.center()), PartMenuButton);
-    const std::vector<WindowMenuItem> menu = PopupWindowMenu(window.WindowMenu());
+    const std::vector<WindowMenuItem> menu = WindowMenuAsShown(window.WindowMenu());
     EXPECT_EQ(Ids(menu), (std::vector<unsigned>{SC_RESTORE, 0, SC_CLOSE, 4096, 4097, 4098, 0, 2}));
     const struct {
         QString text;
@@ -143,7 +143,7 @@ TEST_F(FrameTest, AboutShowsTheVersionAndKeepsTheLauncher) {
     EXPECT_EQ(title, "About");
     EXPECT_EQ(version, "1.0.0.0");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.Result(), 0);
+    EXPECT_EQ(window.ModalResult(), 0);
 }
 
 TEST_F(FrameTest, TheKeyboardOpensTheWindowMenuWithAbout) {
@@ -244,7 +244,7 @@ TEST_F(FrameTest, WithoutACaptionPictureTheTitleContrastsWithTheBand) {
 TEST_F(FrameTest, CloseCommandOfTheMenuClosesTheLauncher) {
     CTrellisDlg& window = OpenWithButtons();
     window.OnCommand(SC_CLOSE);
-    EXPECT_TRUE(WaitUntil([&] { return window.Result() == ui::IDOK; }));
+    EXPECT_TRUE(WaitUntil([&] { return window.ModalResult() == ui::IDOK; }));
     EXPECT_FALSE(window.isVisible());
 }
 

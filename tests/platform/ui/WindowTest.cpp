@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -253,6 +254,29 @@ TEST(Modal, RunsUntilEndDialogOrClose) {
     ui::SetModalHook({});
 }
 
+// A window that ends its run with a code of its own when it is closed.
+class ClosingWindow : public ui::Window {
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        EndDialog(ui::IDOK);
+        event->accept();
+    }
+};
+
+TEST(Modal, AWindowEndingItselfWhenClosedKeepsItsCode) {
+    ClosingWindow window;
+    ui::SetModalHook([](ui::Window& shown) { shown.close(); });
+    EXPECT_EQ(window.RunModal(), ui::IDOK);
+    EXPECT_EQ(window.ModalResult(), ui::IDOK);
+    ui::SetModalHook({});
+    // Closed outside a run, it records the code all the same.
+    ClosingWindow shown;
+    shown.show();
+    EXPECT_EQ(shown.ModalResult(), 0);
+    shown.close();
+    EXPECT_EQ(shown.ModalResult(), ui::IDOK);
+}
+
 TEST(Modal, AnOwnerHiddenDuringANestedRunKeepsRunning) {
     RecordingWindow owner;
     int nested = 0;
@@ -273,7 +297,7 @@ TEST(Modal, AnOwnerHiddenDuringANestedRunKeepsRunning) {
 }
 
 TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
-    enum class Mode { Everywhere, Band, None };
+    enum class Mode { Everywhere, Band, HitTest, None };
     struct Case {
         Mode mode;
         QPoint press;
@@ -286,6 +310,11 @@ TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
         {Mode::Band, QPoint(100, 100), false, false},
         {Mode::None, QPoint(100, 20), false, false},
         {Mode::Everywhere, QPoint(15, 15), true, false},  // a button keeps its press
+        // A drawn title band whose right end holds buttons of its own: only
+        // the points the window's hit test names drag.
+        {Mode::HitTest, QPoint(100, 20), false, true},
+        {Mode::HitTest, QPoint(280, 20), false, false},
+        {Mode::HitTest, QPoint(100, 100), false, false},
     };
     for (const Case& c : cases) {
         RecordingWindow window(nullptr, Qt::FramelessWindowHint);
@@ -296,6 +325,8 @@ TEST(Drag, FramelessWindowMovesWhereTheWindowAllowsIt) {
             window.SetDragEverywhere();
         } else if (c.mode == Mode::Band) {
             window.SetDragBand(QRect(0, 0, 300, 40));
+        } else if (c.mode == Mode::HitTest) {
+            window.SetDragHitTest([](QPoint point) { return point.y() < 40 && point.x() < 260; });
         }
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kWaitMs));
