@@ -1,6 +1,5 @@
 #include "hearthdesk/config/LauncherTheme.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -19,20 +18,6 @@ namespace {
 
 // Room for six hexadecimal digits behind "0x".
 constexpr int kColorTextLength = 8;
-
-QFont MakeFont(const QString& face, qreal points, QFont::Weight weight, bool underline) {
-    QFont font;
-    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive)) {
-        font.setFamily(face);
-    } else {
-        font.setFamily(QStringLiteral("sans-serif"));
-        font.setStyleHint(QFont::SansSerif);
-    }
-    font.setPointSizeF(points);
-    font.setWeight(weight);
-    font.setUnderline(underline);
-    return font;
-}
 
 }  // namespace
 
@@ -79,27 +64,6 @@ QColor LauncherTheme::TextColor(int slot) const {
         default:
             return {};
     }
-}
-
-QImage LauncherTheme::LoadPicture(const QString& path) {
-    if (path.isEmpty()) {
-        return {};
-    }
-    QImage picture(path);
-    return picture.isNull() ? QImage()
-                            : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-LauncherFonts CreateLauncherFonts() {
-    const QString futura = QStringLiteral("Futura Lt BT");
-    LauncherFonts fonts;
-    fonts.tab = MakeFont(futura, 10.0, QFont::Normal, false);
-    fonts.footer = MakeFont(futura, 10.0, QFont::Normal, false);
-    fonts.taskLabel = MakeFont(futura, 8.5, QFont::Normal, true);
-    fonts.taskLabel2 = MakeFont(futura, 8.5, QFont::Normal, true);
-    fonts.taskDescription = MakeFont(futura, 8.5, QFont::Normal, false);
-    fonts.title = MakeFont(QStringLiteral("FuturaOrtoLt_Bold"), 12.0, QFont::Bold, false);
-    return fonts;
 }
 
 }  // namespace hearthdesk

@@ -1,9 +1,9 @@
 #pragma once
-// The launcher's skin: 13 text colours, six fonts and the theme pictures.
+// The launcher's skin as configured: 13 text colours and the paths of the
+// theme pictures. The window makes the fonts and reads the pictures
+// (hearthdesk/ui/ThemeResources.h).
 
 #include <QColor>
-#include <QFont>
-#include <QImage>
 #include <QString>
 #include <array>
 
@@ -50,16 +50,6 @@ struct ThemePictures {
     QString footerBackground;
 };
 
-// The six fonts of the window, made for the screen when the window starts.
-struct LauncherFonts {
-    QFont tab;              // tab labels, and measuring them
-    QFont footer;           // footer text
-    QFont taskLabel;        // task labels, and measuring them
-    QFont taskLabel2;       // handed to every task button
-    QFont taskDescription;  // task descriptions
-    QFont title;            // window title
-};
-
 class LauncherTheme {
 public:
     LauncherTheme();
@@ -76,9 +66,6 @@ public:
     // labels, white for the window title); invalid for slots without use.
     QColor TextColor(int slot) const;
 
-    // The picture at path as the drawing library reads it; a null image for an
-    // empty path or a file that cannot be read.
-    static QImage LoadPicture(const QString& path);
     // A configured colour as opaque ARGB.
     static QRgb ToArgb(COLORREF color);
     // The colour of text v written as six hexadecimal digits (red, green, blue).
@@ -89,9 +76,5 @@ public:
 private:
     std::array<COLORREF, kColorSlotCount> m_colors;
 };
-
-// The fonts in their configured faces when installed, else in the generic
-// sans-serif family.
-LauncherFonts CreateLauncherFonts();
 
 }  // namespace hearthdesk

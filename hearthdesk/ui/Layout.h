@@ -10,6 +10,7 @@
 
 #include "hearthdesk/config/LauncherConfig.h"
 #include "hearthdesk/config/LauncherTheme.h"
+#include "hearthdesk/ui/ThemeResources.h"
 
 namespace hearthdesk {
 

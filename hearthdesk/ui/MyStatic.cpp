@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "hearthdesk/config/LauncherTheme.h"
+#include "hearthdesk/ui/ThemeResources.h"
 
 namespace hearthdesk {
 
@@ -11,7 +11,7 @@ CMyStatic::CMyStatic(QWidget* parent, int borderY, int iconX, int smallIconX)
 
 void CMyStatic::SetBackground(const QString& path) {
     m_backgroundPath = path;
-    m_background = LauncherTheme::LoadPicture(path);
+    m_background = LoadPicture(path);
 }
 
 QImage CMyStatic::Render(QSize size) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hearthdesk/ui/ThemeResources.h"
 #include "platform/ui/Dpi.h"
 
 namespace hearthdesk {
@@ -80,7 +81,7 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
 
-    const QImage caption = LauncherTheme::LoadPicture(pictures.caption);
+    const QImage caption = LoadPicture(pictures.caption);
     QColor textColor = titleColor.isValid() ? titleColor : QColor(Qt::white);
     if (!caption.isNull()) {
         painter.drawImage(QRect(0, 0, band.width(), windowSize.height() + 1), caption);
@@ -95,7 +96,7 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
         }
     }
 
-    const QImage close = LauncherTheme::LoadPicture(pictures.closeButton);
+    const QImage close = LoadPicture(pictures.closeButton);
     const int closeX = bandRight - frame.borderX - close.width() - 5;
     const int buttonY = band.top() + frame.borderY;
     painter.drawImage(closeX, buttonY, close);
@@ -104,7 +105,7 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
                     : QRect(QPoint(closeX, buttonY), QPoint(bandRight - frame.borderX - 5 - 1,
                                                             band.top() + close.height() + 20 - 1));
 
-    const QImage minimize = LauncherTheme::LoadPicture(pictures.minimizeButton);
+    const QImage minimize = LoadPicture(pictures.minimizeButton);
     const int minimizeX = closeX - minimize.width() - 1;
     painter.drawImage(minimizeX, buttonY, minimize);
     const int closeRight = bandRight - frame.borderX - 5;
@@ -116,7 +117,7 @@ void CTitleBar::Build(const FrameMetrics& frame, const ThemePictures& pictures,
     quietRect = QRect(QPoint(minimizeX - frame.captionButtonX, band.top()),
                       QPoint(bandRight + 3 - 1, band.bottom()));
 
-    const QImage icon = LauncherTheme::LoadPicture(pictures.orlaIcon);
+    const QImage icon = LoadPicture(pictures.orlaIcon);
     const QPoint iconPos(band.left() + 16, band.top() + 8);
     painter.drawImage(iconPos, icon);
 

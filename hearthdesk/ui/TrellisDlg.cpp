@@ -69,12 +69,12 @@ QRect CTrellisDlg::ScreenArea() const {
 
 void CTrellisDlg::CreateControls() {
     const ThemePictures& pictures = m_config.theme.pictures;
-    m_tabSelected = LauncherTheme::LoadPicture(pictures.tabSelected);
-    m_tabMouseOver = LauncherTheme::LoadPicture(pictures.tabMouseOver);
-    m_taskMouseOver = LauncherTheme::LoadPicture(pictures.taskMouseOver);
+    m_tabSelected = LoadPicture(pictures.tabSelected);
+    m_tabMouseOver = LoadPicture(pictures.tabMouseOver);
+    m_taskMouseOver = LoadPicture(pictures.taskMouseOver);
     // The small picture of the title band also stands for the window in the
     // desktop's task list.
-    const QImage windowIcon = LauncherTheme::LoadPicture(pictures.orlaIcon);
+    const QImage windowIcon = LoadPicture(pictures.orlaIcon);
     if (!windowIcon.isNull()) {
         setWindowIcon(QIcon(QPixmap::fromImage(windowIcon)));
     }
@@ -86,7 +86,7 @@ void CTrellisDlg::CreateControls() {
         icons.emplace_back();
         iconSizes.emplace_back();
         for (const TaskButtonData& task : tab.tasks) {
-            icons.back().push_back(LauncherTheme::LoadPicture(task.iconPath));
+            icons.back().push_back(LoadPicture(task.iconPath));
             iconSizes.back().push_back(icons.back().back().size());
         }
     }
@@ -115,8 +115,7 @@ void CTrellisDlg::CreateControls() {
         const TAB_INFO& tab = m_config.tabs[t];
         const int index = static_cast<int>(t);
         auto* button = new CTabButton(m_tabControl, index, tab.label, tab.description,
-                                      LauncherTheme::LoadPicture(tab.iconUpPath),
-                                      LauncherTheme::LoadPicture(tab.iconDownPath));
+                                      LoadPicture(tab.iconUpPath), LoadPicture(tab.iconDownPath));
         button->setGeometry(TabButtonRect(m_metrics, index));
         auto* page = new GenericDialog(m_tabControl, tab.useToolTip);
         page->setGeometry(2, 2, m_metrics.width, m_metrics.pageHeight);
@@ -152,7 +151,7 @@ void CTrellisDlg::BuildBackBuffers() {
     {
         QPainter painter(&m_backBuffer);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        const QImage background = LauncherTheme::LoadPicture(pictures.background);
+        const QImage background = LoadPicture(pictures.background);
         if (!background.isNull()) {
             painter.drawImage(QRect(QPoint(0, 0), client), background);
         }
@@ -162,7 +161,7 @@ void CTrellisDlg::BuildBackBuffers() {
     tabBuffer.fill(Qt::transparent);
     {
         QPainter painter(&tabBuffer);
-        const QImage tabBackground = LauncherTheme::LoadPicture(pictures.tabBackground);
+        const QImage tabBackground = LoadPicture(pictures.tabBackground);
         if (!tabBackground.isNull()) {
             const QRect selected = TabButtonRect(m_metrics, m_tabControl->SelectedIndex());
             painter.drawImage(

@@ -12,6 +12,7 @@
 #include "hearthdesk/config/LauncherConfig.h"
 #include "hearthdesk/tasks/TaskExecution.h"
 #include "hearthdesk/ui/Layout.h"
+#include "hearthdesk/ui/ThemeResources.h"
 #include "hearthdesk/ui/TitleBar.h"
 #include "platform/ui/Window.h"
 

@@ -12,7 +12,8 @@
 
 namespace hearthdesk::test {
 
-// Fonts, pictures and the system palette need the drawing library running.
+// The system palette (default text colours) and reading the sample pictures
+// need the drawing library running.
 inline QGuiApplication& GuiApplication() {
     static int argc = 1;
     static char name[] = "hearthdesk_config_test";

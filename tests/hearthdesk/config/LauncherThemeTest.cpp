@@ -64,44 +64,5 @@ TEST_F(LauncherThemeTest, UnsetSlotsThatAreDrawnHaveDefaults) {
     }
 }
 
-TEST_F(LauncherThemeTest, FontsFallBackToSansSerif) {
-    GuiApplication();
-    const LauncherFonts fonts = CreateLauncherFonts();
-    const struct {
-        const char* name;
-        QFont font;
-        qreal points;
-        bool bold, underline;
-    } cases[] = {
-        {"tab", fonts.tab, 10.0, false, false},
-        {"footer", fonts.footer, 10.0, false, false},
-        {"task label", fonts.taskLabel, 8.5, false, true},
-        {"second task", fonts.taskLabel2, 8.5, false, true},
-        {"task description", fonts.taskDescription, 8.5, false, false},
-        {"title", fonts.title, 12.0, true, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(c.font.pointSizeF(), c.points) << c.name;
-        EXPECT_EQ(c.font.bold(), c.bold) << c.name;
-        EXPECT_EQ(c.font.underline(), c.underline) << c.name;
-        // Neither face is installed on the test machines.
-        EXPECT_EQ(c.font.family(), "sans-serif") << c.name;
-    }
-}
-
-TEST_F(LauncherThemeTest, PicturesLoadOrAreEmpty) {
-    GuiApplication();
-    QImage image(7, 5, QImage::Format_ARGB32);
-    image.fill(qRgba(10, 20, 30, 128));
-    const QString png = m_dir.filePath("p.png");
-    ASSERT_TRUE(image.save(png));
-    const QString notPicture = Write("n.png", "not a picture");
-    EXPECT_EQ(LauncherTheme::LoadPicture(png).size(), QSize(7, 5));
-    EXPECT_TRUE(LauncherTheme::LoadPicture(png).hasAlphaChannel());
-    EXPECT_TRUE(LauncherTheme::LoadPicture(notPicture).isNull());
-    EXPECT_TRUE(LauncherTheme::LoadPicture(m_dir.filePath("missing.png")).isNull());
-    EXPECT_TRUE(LauncherTheme::LoadPicture("").isNull());
-}
-
 }  // namespace
 }  // namespace hearthdesk::test

@@ -1,6 +1,8 @@
 // The sample configuration shipped with the launcher loads completely and
 // every picture it names is there and readable.
 
+#include <QImage>
+
 #include "ConfigFixture.h"
 #include "platform/sys/System.h"
 
@@ -43,7 +45,7 @@ TEST(SampleConfiguration, LoadsWithEveryPicture) {
     for (const QString& path : pictures) {
         ASSERT_TRUE(path.startsWith(programFolder)) << path.toStdString();
         const QString file = data + "/" + path.mid(programFolder.size());
-        EXPECT_FALSE(LauncherTheme::LoadPicture(file).isNull()) << file.toStdString();
+        EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
     }
 }
 

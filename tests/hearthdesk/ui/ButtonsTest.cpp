@@ -12,6 +12,7 @@
 #include "hearthdesk/ui/TabControlDialog.h"
 #include "hearthdesk/ui/TaskButton.h"
 #include "hearthdesk/ui/TextFit.h"
+#include "hearthdesk/ui/ThemeResources.h"
 #include "tests/hearthdesk/ui/LauncherWindowFixture.h"
 
 namespace hearthdesk::test {
@@ -336,7 +337,7 @@ TEST_F(ButtonsTest, TheSampleSelectedTabShowsItsOverlayWholeAndCentred) {
                             "<Tab1><Label>Files</Label><IconUp>%1tab_%2_up.png</IconUp>"
                             "<IconDown>%1tab_%2_down.png</IconDown><Task1/></Tab1>")
                  .arg(images, QString::fromLatin1(name)));
-        const QImage overlay = LauncherTheme::LoadPicture(images + "tab_selected.png");
+        const QImage overlay = LoadPicture(images + "tab_selected.png");
         const QRect own = DrawnBox(overlay);
         const QImage selected = Tab(0)->StatePicture(CTabButton::Selected);
         const QRect drawn = DrawnBox(selected);
