@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "hearthdesk/app/Log.h"
 #include "hearthdesk/ui/LauncherMessages.h"
 #include "hearthdesk/ui/TrellisDlg.h"
 #include "platform/sys/InstanceChannel.h"
@@ -40,6 +41,11 @@ bool CTrellisApp::InitInstance(const QStringList& arguments) {
     // the launcher holding it is asked to come forward instead. When it does
     // not answer, this copy starts as well.
     m_instanceMutex = std::make_unique<sys::NamedMutex>(m_instanceName);
+    if (!m_instanceMutex->IsValid()) {
+        qCWarning(lcHearthdeskApp).noquote()
+            << QStringLiteral("cannot take the instance lock \"%1\": starting without it")
+                   .arg(m_instanceName);
+    }
     if (m_instanceMutex->IsValid() && m_instanceMutex->AlreadyExisted() &&
         ActivateRunningLauncher()) {
         return false;
@@ -52,6 +58,10 @@ bool CTrellisApp::InitInstance(const QStringList& arguments) {
 
     m_config = std::make_unique<ConfigDocument>();
     if (!m_config->LoadConfiguration(ConfigFile())) {
+        qCWarning(lcHearthdeskApp).noquote()
+            << QStringLiteral("configuration \"%1\" did not load: ending with code %2")
+                   .arg(ConfigFile())
+                   .arg(kExitConfigurationFailed);
         ui::MessageBox(nullptr, m_config->LastErrorText(), QStringLiteral("Hearthdesk"),
                        ui::MB_OK | ui::MB_ICONERROR);
         m_config.reset();
@@ -67,9 +77,16 @@ bool CTrellisApp::ActivateRunningLauncher() {
     sys::RunningInstance running;
     if (!running.Probe(sys::NamedMutex::ChannelPath(m_instanceName), kAreYouMeMessage,
                        ProbeTimeout())) {
+        qCWarning(lcHearthdeskApp).noquote()
+            << QStringLiteral("the launcher holding \"%1\" did not answer: starting another")
+                   .arg(m_instanceName);
         return false;
     }
-    running.Activate(kActivateTimeoutMs);
+    if (!running.Activate(kActivateTimeoutMs)) {
+        qCWarning(lcHearthdeskApp).noquote()
+            << QStringLiteral("the launcher holding \"%1\" answered but did not come forward")
+                   .arg(m_instanceName);
+    }
     return true;
 }
 
@@ -95,7 +112,12 @@ void CTrellisApp::ListenForProbes() {
         window->activateWindow();
     };
     m_listener = std::make_unique<sys::InstanceListener>(answer, comeForward);
-    m_listener->Listen(sys::NamedMutex::ChannelPath(m_instanceName));
+    const QString channel = sys::NamedMutex::ChannelPath(m_instanceName);
+    if (!m_listener->Listen(channel)) {
+        qCWarning(lcHearthdeskApp).noquote()
+            << QStringLiteral("cannot listen on \"%1\": a second start will open a second window")
+                   .arg(channel);
+    }
 }
 
 void CTrellisApp::Run() {

@@ -14,6 +14,7 @@
 
 #include "hearthdesk/config/ConfigValues.h"
 #include "hearthdesk/config/FileEncoding.h"
+#include "hearthdesk/config/Log.h"
 #include "platform/sys/System.h"
 
 namespace hearthdesk {
@@ -139,6 +140,7 @@ bool ConfigDocument::LoadConfiguration(const QString& fileName) {
     // Every message names the file: a bare system text does not say which.
     auto fail = [this, &path, &fileName](const QString& why) {
         m_lastError = (path.isEmpty() ? fileName : path) + QStringLiteral(": ") + why;
+        qCWarning(lcHearthdeskConfig).noquote() << "cannot load configuration" << m_lastError;
         return false;
     };
     if (path.isEmpty()) {
@@ -187,6 +189,7 @@ bool ConfigDocument::LoadConfiguration(const QString& fileName) {
         }
     }
     m_document = std::move(document);
+    m_path = path;
     return true;
 }
 
@@ -208,7 +211,14 @@ bool ConfigDocument::ReadConfigValue(const QString& path, QString& value, int& m
         // whether it names a hive). The registry string is taken whole; its
         // own length is reported so that the too-long checks measure what is
         // really shown.
-        ReadRegistryReference(ElementText(node), value);
+        const QString reference = ElementText(node);
+        if (!ReadRegistryReference(reference, value)) {
+            qCWarning(lcHearthdeskConfig).noquote()
+                << QStringLiteral(
+                       "configuration \"%1\" element \"%2\": registry reference "
+                       "\"%3\" cannot be read; the value is empty")
+                       .arg(m_path, path, reference.trimmed());
+        }
         value = WithoutOuterWhiteSpace(value);
         maxLength = static_cast<int>(value.size());
         return true;

@@ -24,6 +24,8 @@ public:
     // in the system's words or the parser's, with the line.
     bool LoadConfiguration(const QString& fileName);
     QString LastErrorText() const { return m_lastError; }
+    // The resolved path of the loaded file.
+    QString Path() const { return m_path; }
     bool IsLoaded() const;
 
     // The first element matching path (element names joined by "/" from the
@@ -38,6 +40,7 @@ public:
 private:
     std::unique_ptr<pugi::xml_document> m_document;
     QString m_lastError;
+    QString m_path;
 };
 
 }  // namespace hearthdesk

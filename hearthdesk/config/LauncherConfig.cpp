@@ -1,6 +1,7 @@
 #include "hearthdesk/config/LauncherConfig.h"
 
 #include "hearthdesk/config/ConfigDocument.h"
+#include "hearthdesk/config/Log.h"
 
 namespace hearthdesk {
 
@@ -43,7 +44,17 @@ public:
         QString text;
         int length = limit;
         if (m_config.ReadConfigValue(m_prefix + name, text, length)) {
-            value = length >= limit ? tooLong : text;
+            if (length >= limit) {
+                qCWarning(lcHearthdeskConfig).noquote()
+                    << QStringLiteral("%1: %2 units where at most %3 fit; shown as \"%4\"")
+                           .arg(Describe(name))
+                           .arg(length)
+                           .arg(limit - 1)
+                           .arg(tooLong);
+                value = tooLong;
+            } else {
+                value = text;
+            }
         }
     }
     void Image(const QString& name, int limit, QString& path) const {
@@ -80,6 +91,11 @@ public:
         QString ignored;
         int length = kTextLimit;
         return m_config.ReadConfigValue(m_prefix + name, ignored, length);
+    }
+    // Names an element in a warning: the file and the element's path.
+    QString Describe(const QString& name) const {
+        return QStringLiteral("configuration \"%1\" element \"%2\"")
+            .arg(m_config.Path(), m_prefix + name);
     }
     Reader Child(const QString& name) const {
         return Reader(m_config, m_prefix + name + QLatin1Char('/'));
@@ -137,6 +153,9 @@ void ReadTabs(const Reader& main, std::vector<TAB_INFO>& tabs) {
         const QString tabName = Numbered("Tab", n);
         if (!main.Exists(tabName)) {
             if (n == 1) {
+                qCWarning(lcHearthdeskConfig).noquote()
+                    << main.Describe(tabName) << "is missing: the window shows"
+                    << kMisconfiguredLayout;
                 TAB_INFO layout;
                 layout.label = kMisconfiguredLayout;
                 tabs.push_back(layout);
@@ -155,6 +174,9 @@ void ReadTabs(const Reader& main, std::vector<TAB_INFO>& tabs) {
             const QString taskName = Numbered("Task", m);
             if (!tab.Exists(taskName)) {
                 if (m == 1) {
+                    qCWarning(lcHearthdeskConfig).noquote()
+                        << tab.Describe(taskName) << "is missing: the tab shows"
+                        << kMisconfiguredTab;
                     info.label = kMisconfiguredTab;
                 }
                 break;

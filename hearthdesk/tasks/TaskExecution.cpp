@@ -2,7 +2,9 @@
 
 #include <errno.h>
 
+#include "hearthdesk/tasks/Log.h"
 #include "platform/shell/Shell.h"
+#include "platform/sys/System.h"
 
 namespace hearthdesk {
 
@@ -28,22 +30,40 @@ bool EnterStartFolder(const CommandSpec& command, int& error) {
     return command.startFolder.isEmpty() || shell::SetCurrentDirectory(command.startFolder, error);
 }
 
+// Warns of a failure, naming what failed with the system's reason, and shows
+// the error box, which names the same subject.
+void ReportFailure(LauncherWindow& launcher, const char* what, int error, const QString& subject) {
+    qCWarning(lcHearthdeskTasks).noquote()
+        << QStringLiteral("%1 \"%2\": %3")
+               .arg(QLatin1String(what), subject, sys::SystemErrorText(error));
+    launcher.ShowSystemError(error, subject);
+}
+
+// A process whose end cannot be waited for counts as ended at once.
+void WarnNoWait(const CommandSpec& command) {
+    qCWarning(lcHearthdeskTasks).noquote()
+        << QStringLiteral(
+               "cannot wait for command \"%1\": no thread could be started; "
+               "taken as ended")
+               .arg(command.file);
+}
+
 }  // namespace
 
 void RunTaskCommand(const TaskButtonData& task, QObject* button, WaitRecord& record,
                     LauncherWindow& launcher) {
     int error = 0;
     if (!EnterStartFolder(task.command, error)) {
-        launcher.ShowSystemError(error, task.command.startFolder);
+        ReportFailure(launcher, "cannot enter start folder", error, task.command.startFolder);
         return;
     }
     if (task.command.file.isEmpty()) {
-        launcher.ShowSystemError(ENOENT, task.label);
+        ReportFailure(launcher, "no command for task", ENOENT, task.label);
         return;
     }
     shell::HANDLE process = shell::kNoProcess;
     if (!ShellRequest(task.command, process, error)) {
-        launcher.ShowSystemError(error, task.command.file);
+        ReportFailure(launcher, "cannot start command", error, task.command.file);
         return;
     }
     if (task.disposition == Close || task.disposition == Restart) {
@@ -54,6 +74,7 @@ void RunTaskCommand(const TaskButtonData& task, QObject* button, WaitRecord& rec
     record.stage = 0;
     if (!StartWaitThread(record)) {
         // Without a worker the process is treated as ended at once.
+        WarnNoWait(task.command);
         OnTaskProcessDone(0, task, button, record, launcher);
         shell::CloseProcessHandle(process);
     }
@@ -69,7 +90,7 @@ void OnTaskProcessDone(ui::WPARAM stage, const TaskButtonData& task, QObject* bu
     int error = 0;
     if (!EnterStartFolder(task.command2, error)) {
         launcher.ShowLauncher();
-        launcher.ShowSystemError(error, task.command2.startFolder);
+        ReportFailure(launcher, "cannot enter start folder", error, task.command2.startFolder);
         return;
     }
     if (task.command2.file.isEmpty()) {
@@ -94,10 +115,11 @@ void OnTaskProcessDone(ui::WPARAM stage, const TaskButtonData& task, QObject* bu
         if (StartWaitThread(record)) {
             return;
         }
+        WarnNoWait(task.command2);
     }
     launcher.ShowLauncher();
     if (!started) {
-        launcher.ShowSystemError(error, task.command2.file);
+        ReportFailure(launcher, "cannot start command", error, task.command2.file);
     }
     shell::CloseProcessHandle(process);
 }
@@ -105,13 +127,13 @@ void OnTaskProcessDone(ui::WPARAM stage, const TaskButtonData& task, QObject* bu
 bool RunMenuEntryCommand(const CSystemMenu& entry, QObject* mainWindow, WaitRecord& record,
                          LauncherWindow& launcher) {
     if (entry.command.file.isEmpty()) {
-        launcher.ShowSystemError(ENOENT, entry.label);
+        ReportFailure(launcher, "no command for menu entry", ENOENT, entry.label);
         return true;
     }
     shell::HANDLE process = shell::kNoProcess;
     int error = 0;
     if (!ShellRequest(entry.command, process, error)) {
-        launcher.ShowSystemError(error, entry.command.file);
+        ReportFailure(launcher, "cannot start command", error, entry.command.file);
         return false;
     }
     if (entry.disposition == Close) {
@@ -129,6 +151,7 @@ bool RunMenuEntryCommand(const CSystemMenu& entry, QObject* mainWindow, WaitReco
     if (StartWaitThread(record)) {
         return true;
     }
+    WarnNoWait(entry.command);
     shell::CloseProcessHandle(process);
     // The window was hidden for a wait that cannot happen: show it again.
     launcher.ShowLauncher();

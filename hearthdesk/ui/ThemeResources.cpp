@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 
+#include "hearthdesk/ui/Log.h"
+
 namespace hearthdesk {
 
 namespace {
@@ -39,8 +41,12 @@ QImage LoadPicture(const QString& path) {
         return {};
     }
     QImage picture(path);
-    return picture.isNull() ? QImage()
-                            : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        qCWarning(lcHearthdeskUi).noquote()
+            << QStringLiteral("cannot read picture \"%1\"").arg(path);
+        return {};
+    }
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace hearthdesk

@@ -2,9 +2,12 @@
 // running launcher brought forward by a second, real launcher process.
 
 #include "LauncherFixture.h"
+#include "hearthdesk/app/Log.h"
 #include "hearthdesk/app/TrellisApp.h"
 #include "hearthdesk/ui/TrellisDlg.h"
+#include "platform/sys/NamedMutex.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Warnings.h"
 
 namespace hearthdesk::test {
 namespace {
@@ -61,6 +64,34 @@ TEST_F(Startup, AConfigurationThatCannotBeLoadedShowsWhyAndEnds) {
         EXPECT_TRUE(m_requests[0].text.startsWith(m_programFolder + "/" + c.file + ": "))
             << c.file << ": " << m_requests[0].text.toStdString();
     }
+}
+
+TEST_F(Startup, FailuresWarnNamingTheLockOrFile) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcHearthdeskApp().isWarningEnabled());
+    EXPECT_FALSE(lcHearthdeskApp().isDebugEnabled());
+    testing_support::CategoryWarnings warnings("hearthdesk.app");
+
+    const QString missing = m_programFolder + "/missing.xml";
+    {
+        CTrellisApp app;
+        EXPECT_FALSE(app.InitInstance({"/c=" + missing}));
+    }
+    QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("\"" + missing + "\"")) << text.toStdString();
+
+    // A launcher that holds the lock but does not answer: this copy starts.
+    const QString config = WriteConfig("held.xml", "<Tab1><Label>T</Label><Task1/></Tab1>");
+    const QString lockName = InstanceMutexName(config, sys::GetUserName());
+    sys::NamedMutex held(lockName);
+    ASSERT_TRUE(held.IsValid());
+    {
+        CTrellisApp app;
+        EXPECT_TRUE(app.InitInstance({"/c=" + config}));
+    }
+    text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("\"" + lockName + "\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("did not answer")) << text.toStdString();
 }
 
 TEST_F(Startup, TheRunningLauncherComesForward) {

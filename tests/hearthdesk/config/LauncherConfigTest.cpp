@@ -1,6 +1,8 @@
 #include "ConfigFixture.h"
+#include "hearthdesk/config/Log.h"
 #include "platform/registry/TemporaryRegistry.h"
 #include "platform/sys/System.h"
+#include "support/Warnings.h"
 
 namespace hearthdesk::test {
 namespace {
@@ -310,6 +312,39 @@ TEST_F(LauncherConfigTest, ValuesRedirectedToTheRegistry) {
     EXPECT_EQ(task.label, "");
     EXPECT_EQ(task.command.file, "/usr/bin/htop");
     EXPECT_EQ(task.description, "");
+}
+
+TEST_F(LauncherConfigTest, FailuresWarnNamingTheFileAndElement) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcHearthdeskConfig().isWarningEnabled());
+    EXPECT_FALSE(lcHearthdeskConfig().isDebugEnabled());
+    testing_support::CategoryWarnings warnings("hearthdesk.config");
+    auto expectNamed = [&](const QStringList& names) {
+        const QString text = warnings.TakeText();
+        for (const QString& name : names) {
+            EXPECT_TRUE(text.contains(name)) << name.toStdString() << " in " << text.toStdString();
+        }
+    };
+
+    const QString missing = m_dir.filePath("absent.xml");
+    ConfigDocument absent;
+    EXPECT_FALSE(absent.LoadConfiguration(missing));
+    expectNamed({missing, sys::SystemErrorText(ENOENT)});
+
+    ::test::TemporaryRegistry registry;
+    ReadMain("<Tab1><Label>" + Repeat('L', 30) +
+             "</Label><Task1><Label RegistryKey=\"\">HKCU\\Software\\Gone</Label>"
+             "</Task1></Tab1><Tab2/>");
+    const QString file = m_dir.filePath("Hearthdesk.xml");
+    expectNamed({file, "\"HearthdeskConfiguration/Main/Tab1/Label\"", kLabelTooLong,
+                 "\"HearthdeskConfiguration/Main/Tab1/Task1/Label\"", "HKCU\\Software\\Gone",
+                 "\"HearthdeskConfiguration/Main/Tab2/Task1\"", kMisconfiguredTab});
+
+    ReadMain("<Label>Fine</Label>");
+    expectNamed({"\"HearthdeskConfiguration/Main/Tab1\"", kMisconfiguredLayout});
+
+    ReadMain(TabWithTask(1));
+    EXPECT_TRUE(warnings.TakeText().isEmpty());  // a sound configuration says nothing
 }
 
 }  // namespace

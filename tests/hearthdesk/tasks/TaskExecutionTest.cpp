@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include "hearthdesk/tasks/Log.h"
+#include "support/Warnings.h"
 #include "tests/hearthdesk/tasks/TaskFixture.h"
 
 namespace hearthdesk::test {
@@ -171,6 +173,42 @@ TEST_F(TaskFixture, MissingStartFolderShowsPathNotFoundAndStartsNothing) {
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(QDir::currentPath(), folder);
     EXPECT_FALSE(Started("one"));
+}
+
+TEST_F(TaskFixture, FailuresWarnNamingTheCommandAndTheReason) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcHearthdeskTasks().isWarningEnabled());
+    EXPECT_FALSE(lcHearthdeskTasks().isDebugEnabled());
+    const QString program = Path("no program");
+    const QString folder = Path("no folder");
+    const struct {
+        const char* name;
+        QString task;  // the content of Task1
+        QString named;
+    } cases[] = {
+        {"command", "<Command>" + program + "</Command>", program},
+        {"start folder", "<Command>" + m_step + "</Command><StartDir>" + folder + "</StartDir>",
+         folder},
+        {"no command", "", "Run"},  // named by its label
+    };
+    for (const auto& c : cases) {
+        testing_support::CategoryWarnings warnings("hearthdesk.tasks");
+        Open("<Tab1><Label>T</Label><Task1><Label>Run</Label>" + c.task + "</Task1></Tab1>");
+        Task(0)->click();
+        const QString text = warnings.TakeText();
+        EXPECT_TRUE(text.contains("\"" + c.named + "\"")) << c.name << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(FileNotFoundText())) << c.name << ": " << text.toStdString();
+        m_dialogs.clear();
+    }
+
+    testing_support::CategoryWarnings warnings("hearthdesk.tasks");
+    CTrellisDlg& window = Open(
+        "<Tab1><Label>T</Label></Tab1><SystemMenu1><Label>Run</Label>"
+        "<Command>" +
+        program + "</Command></SystemMenu1>");
+    window.OnCommand(kFirstMenuEntryCommand);
+    const QString text = warnings.TakeText();
+    EXPECT_TRUE(text.contains("\"" + program + "\"")) << text.toStdString();
 }
 
 TEST_F(TaskFixture, StartFolderBecomesCurrentForTheCommand) {

@@ -1,7 +1,9 @@
 // The theme's fonts and pictures as the window makes and reads them.
 #include <gtest/gtest.h>
 
+#include "hearthdesk/ui/Log.h"
 #include "hearthdesk/ui/ThemeResources.h"
+#include "support/Warnings.h"
 #include "tests/hearthdesk/ui/LauncherWindowFixture.h"
 
 namespace hearthdesk::test {
@@ -44,6 +46,22 @@ TEST_F(ThemeResourcesTest, PicturesLoadOrAreEmpty) {
     EXPECT_TRUE(LoadPicture(notPicture).isNull());
     EXPECT_TRUE(LoadPicture(Path("missing.png")).isNull());
     EXPECT_TRUE(LoadPicture("").isNull());
+}
+
+TEST_F(ThemeResourcesTest, PicturesThatCannotBeReadWarnNamingTheFile) {
+    // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
+    EXPECT_TRUE(lcHearthdeskUi().isWarningEnabled());
+    EXPECT_FALSE(lcHearthdeskUi().isDebugEnabled());
+    testing_support::CategoryWarnings warnings("hearthdesk.ui");
+    const QString notPicture = WriteFile("n.png", "not a picture");
+    for (const QString& path : {notPicture, Path("missing.png")}) {
+        LoadPicture(path);
+        const QString text = warnings.TakeText();
+        EXPECT_TRUE(text.contains("\"" + path + "\"")) << text.toStdString();
+    }
+    // No picture configured is no failure.
+    LoadPicture(QString());
+    EXPECT_TRUE(warnings.TakeText().isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "hearthdesk/app/Log.h"
+
+Q_LOGGING_CATEGORY(lcHearthdeskApp, "hearthdesk.app", QtWarningMsg)

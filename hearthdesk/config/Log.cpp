@@ -1,0 +1,3 @@
+#include "hearthdesk/config/Log.h"
+
+Q_LOGGING_CATEGORY(lcHearthdeskConfig, "hearthdesk.config", QtWarningMsg)

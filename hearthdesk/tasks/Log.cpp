@@ -1,0 +1,3 @@
+#include "hearthdesk/tasks/Log.h"
+
+Q_LOGGING_CATEGORY(lcHearthdeskTasks, "hearthdesk.tasks", QtWarningMsg)

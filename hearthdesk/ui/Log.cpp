@@ -1,0 +1,3 @@
+#include "hearthdesk/ui/Log.h"
+
+Q_LOGGING_CATEGORY(lcHearthdeskUi, "hearthdesk.ui", QtWarningMsg)
