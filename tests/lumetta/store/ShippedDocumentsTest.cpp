@@ -64,9 +64,9 @@ TEST(ShippedDocumentsTest, EveryPictureOfTheSettingsIsShipped) {
     CXmlStore store;
     ASSERT_TRUE(store.Load(QStringLiteral(LUMETTA_DATA_DIR "/LumettaSettings.xml")));
     store.BuildCache();
-    for (const char* picture : {"Background", "Logo", "Caption", "Icon_Settings",
-                                   "Icon_RecordVideo", "Icon_StopRecording", "Icon_SnapShot",
-                                   "Icon_BurstImage"}) {
+    for (const char* picture :
+         {"Background", "Logo", "Caption", "Icon_Settings", "Icon_RecordVideo",
+          "Icon_StopRecording", "Icon_SnapShot", "Icon_BurstImage"}) {
         const QString file = store.GetValue("VideoCapture\\Settings\\General", picture);
         EXPECT_TRUE(QFile::exists(QStringLiteral(LUMETTA_DATA_DIR "/") + file))
             << picture << ": " << file.toStdString();
