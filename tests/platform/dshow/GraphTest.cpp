@@ -1,8 +1,6 @@
 #include <QSlider>
 #include <QWidget>
 
-#include <mutex>
-
 #include "platform/dshow/CaptureGraphBuilder.h"
 #include "platform/dshow/Log.h"
 #include "platform/dshow/Moniker.h"
@@ -11,6 +9,7 @@
 #include "platform/dshow/widgets/PropertyFrame.h"
 #include "platform/dshow/widgets/VideoWindow.h"
 #include "platform/ui/Dialogs.h"
+#include "support/Warnings.h"
 
 using namespace dshow;
 using namespace testing_support;
@@ -244,41 +243,13 @@ TEST_F(GraphTest, VirtualCameraControlsChangeTheRunningPicture) {
     graph->Stop();
 }
 
-// The warnings of the graphs' category while the object lives.
-class DshowWarnings {
-public:
-    DshowWarnings() {
-        std::lock_guard<std::mutex> guard(s_lock);
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&Catch);
-    }
-    ~DshowWarnings() { qInstallMessageHandler(m_previous); }
-    QString TakeText() {
-        std::lock_guard<std::mutex> guard(s_lock);
-        const QString text = s_lines.join(QLatin1Char('\n'));
-        s_lines.clear();
-        return text;
-    }
-
-private:
-    static void Catch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtWarningMsg && qstrcmp(context.category, "platform.dshow") == 0) {
-            std::lock_guard<std::mutex> guard(s_lock);
-            s_lines << text;
-        }
-    }
-    static inline std::mutex s_lock;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
 TEST_F(GraphTest, FailuresWarnNamingTheFilterAndPin) {
     // Warnings are on and debug output off unless QT_LOGGING_RULES says so.
     EXPECT_TRUE(lcDshow().isWarningEnabled());
     EXPECT_FALSE(lcDshow().isDebugEnabled());
 
     Open(Camera("Cam", "usb#1", {{160, 120}}));
-    DshowWarnings warnings;
+    testing_support::CategoryWarnings warnings("platform.dshow");
     FilterRef grabber;
     CreateSampleGrabber(grabber);
     graph->AddFilter(grabber, QStringLiteral("Sample Grabber"));
