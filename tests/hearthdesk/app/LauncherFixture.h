@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -23,26 +19,16 @@
 #include "platform/sys/InstanceChannel.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/sys/System.h"
+#include "support/qt/Wait.h"
 
 namespace hearthdesk::test {
 
-// Generous bounds for a loaded machine; healthy runs never reach them.
-constexpr int kWaitMs = 60000;
-
-inline QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "hearthdesk_app_test";
-    static char* argv[] = {name, nullptr};
-    // Left for the process to end with: destroying it after main() has
-    // returned would run after the library's own clean-up.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
+using testing_support::kWaitMs;
+using testing_support::WaitFor;
 
 class LauncherFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application();
         ASSERT_TRUE(m_dir.isValid());
         QDir(m_dir.path()).mkpath("program");
         QDir(m_dir.path()).mkpath("run");
@@ -102,34 +88,22 @@ protected:
     }
 
     // Waits until the launcher for configFile answers the probe; false when
-    // process ends first or the bound is reached. Each change in the runtime
-    // folder (a socket being made) is a new chance to answer.
-    bool WaitAnswering(const QString& configFile, QProcess* process) {
-        QFileSystemWatcher watcher({m_runtime});
-        QEventLoop loop;
-        QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, &QEventLoop::quit);
-        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-        bound.start(kWaitMs);
-        while (bound.isActive() && process->state() == QProcess::Running) {
-            if (Answers(configFile)) {
+    // process ends first or the bound is reached.
+    static bool WaitAnswering(const QString& configFile, QProcess* process) {
+        bool answered = false;
+        WaitFor([&] {
+            if (process->state() != QProcess::Running) {
                 return true;
             }
-            loop.exec();
-        }
-        return false;
+            answered = Answers(configFile);
+            return answered;
+        });
+        return answered;
     }
 
     // Waits until process ends by itself; its exit code, or -1.
     static int WaitEnded(QProcess* process) {
-        if (process->state() != QProcess::NotRunning) {
-            QEventLoop loop;
-            QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        WaitFor([&] { return process->state() == QProcess::NotRunning; });
         if (process->state() != QProcess::NotRunning ||
             process->exitStatus() != QProcess::NormalExit) {
             return -1;

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QDeadlineTimer>
 #include <QLocalSocket>
 
 #include "LauncherFixture.h"
@@ -40,22 +39,21 @@ TEST_F(SingleInstance, ASecondStartWhileTheFirstStillLoadsEnds) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
     QProcess* first = Start({"/c=Slow.xml"});
     const QString name = InstanceMutexName("Slow.xml", sys::GetUserName());
-    QDeadlineTimer bound(kWaitMs);
-    while (!sys::NamedMutex(name).AlreadyExisted() && !bound.hasExpired() &&
-           first->state() == QProcess::Running) {
-        first->waitForFinished(10);
-    }
+    WaitFor([&] {
+        return sys::NamedMutex(name).AlreadyExisted() || first->state() != QProcess::Running;
+    });
     ASSERT_EQ(first->state(), QProcess::Running);
     // It listens already, so a second start can reach it while it loads.
     bool listening = false;
-    while (!listening && !bound.hasExpired() && first->state() == QProcess::Running) {
+    WaitFor([&] {
+        if (first->state() != QProcess::Running) {
+            return true;
+        }
         QLocalSocket socket;
         socket.connectToServer(ChannelOf("Slow.xml"));
         listening = socket.waitForConnected(kWaitMs);
-        if (!listening) {
-            first->waitForFinished(10);
-        }
-    }
+        return listening;
+    });
     ASSERT_TRUE(listening);
 
     QProcess* second = Start({"/c=Slow.xml"});

@@ -1,6 +1,9 @@
 // The launcher's start-up in this process: configuration errors, and a
 // running launcher brought forward by a second, real launcher process.
 
+#include <QApplication>
+#include <QTimer>
+
 #include "LauncherFixture.h"
 #include "hearthdesk/app/Log.h"
 #include "hearthdesk/app/TrellisApp.h"

@@ -4,25 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include "hearthdesk/config/ConfigDocument.h"
 #include "hearthdesk/config/LauncherConfig.h"
 
 namespace hearthdesk::test {
-
-// The system palette (default text colours) and reading the sample pictures
-// need the drawing library running.
-inline QGuiApplication& GuiApplication() {
-    static int argc = 1;
-    static char name[] = "hearthdesk_config_test";
-    static char* argv[] = {name, nullptr};
-    // Left for the process to end with: destroying it after main() has
-    // returned would run after the library's own clean-up.
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    return *application;
-}
 
 class ConfigFixture : public ::testing::Test {
 protected:

@@ -50,7 +50,6 @@ TEST_F(LauncherThemeTest, EverySlotIsReadByItsName) {
 }
 
 TEST_F(LauncherThemeTest, UnsetSlotsThatAreDrawnHaveDefaults) {
-    GuiApplication();
     const LauncherTheme theme = ReadMain("<Colors/>").theme;
     const QColor buttonText =
         QGuiApplication::palette().color(QPalette::Active, QPalette::ButtonText);

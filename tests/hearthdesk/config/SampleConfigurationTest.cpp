@@ -10,7 +10,6 @@ namespace hearthdesk::test {
 namespace {
 
 TEST(SampleConfiguration, LoadsWithEveryPicture) {
-    GuiApplication();
     const QString data = QStringLiteral(HEARTHDESK_DATA);
     ConfigDocument config;
     ASSERT_TRUE(config.LoadConfiguration(data + "/Hearthdesk.xml"))

@@ -28,14 +28,14 @@ TEST_P(MenuEntryTest, WindowFollowsTheDisposition) {
     ASSERT_TRUE(WaitStarted("entry"));
     if (c.closesAtOnce) {
         // Closed without waiting for the program.
-        EXPECT_TRUE(WaitUntil([&] { return window.ModalResult() == ui::IDOK; }));
+        EXPECT_TRUE(WaitFor([&] { return window.ModalResult() == ui::IDOK; }));
         EXPECT_FALSE(window.isVisible());
         Release("entry");
         return;
     }
     EXPECT_EQ(window.isVisible(), c.visibleWhileRunning);
     Release("entry");
-    EXPECT_TRUE(WaitUntil([&] { return window.isVisible(); }));
+    EXPECT_TRUE(WaitFor([&] { return window.isVisible(); }));
     EXPECT_EQ(window.ModalResult(), 0);
     EXPECT_TRUE(m_dialogs.empty());
 

@@ -47,16 +47,16 @@ TEST_P(DispositionTest, WindowFollowsTheDisposition) {
         ASSERT_TRUE(WaitStarted("two"));
     }
     if (c.closedAfterFirst) {
-        EXPECT_TRUE(WaitUntil([&] { return window.ModalResult() == ui::IDOK; }));
+        EXPECT_TRUE(WaitFor([&] { return window.ModalResult() == ui::IDOK; }));
         EXPECT_FALSE(window.isVisible());
         Release("two");
         return;
     }
-    EXPECT_TRUE(WaitUntil([&] { return window.isVisible() == c.visibleAfterFirst; }));
+    EXPECT_TRUE(WaitFor([&] { return window.isVisible() == c.visibleAfterFirst; }));
     EXPECT_EQ(window.ModalResult(), 0);
     if (c.secondCommand) {
         Release("two");
-        EXPECT_TRUE(WaitUntil([&] { return window.isVisible() == c.visibleAfterSecond; }));
+        EXPECT_TRUE(WaitFor([&] { return window.isVisible() == c.visibleAfterSecond; }));
     }
     EXPECT_EQ(window.ModalResult(), 0);
     EXPECT_TRUE(m_dialogs.empty());
@@ -132,7 +132,7 @@ TEST_P(CannotStartTest, SecondCommandSaysWhichAndWhyAndTheWindowComesBack) {
     EXPECT_FALSE(window.isVisible());
     Release("one");
     // Nothing runs on, so the launcher stays to show what went wrong.
-    ASSERT_TRUE(WaitUntil([&] { return !m_dialogs.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_dialogs.empty(); }));
     EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.ModalResult(), 0);
@@ -230,7 +230,7 @@ TEST_F(TaskFixture, ParametersArriveAsWordsWithoutAShell) {
                         "<Disposition>Keep</Disposition></Task1></Tab1>")
              .arg(m_args, injected));
     Task(0)->click();
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(Path("args.out")); }));
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Path("args.out")); }));
     QFile out(Path("args.out"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts),
@@ -272,7 +272,7 @@ TEST_F(TaskFixture, WaitOutlivingTheWindowIsHarmless) {
     // and start nothing. Once the process has been reaped, the report is on
     // its way; a short turn of the event loop lets it arrive.
     Release("one");
-    ASSERT_TRUE(WaitUntil([&] { return ::kill(process, 0) != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return ::kill(process, 0) != 0; }));
     QEventLoop settle;
     QTimer::singleShot(200, &settle, &QEventLoop::quit);
     settle.exec();

@@ -45,7 +45,7 @@ protected:
     void Release(const QString& name) { WriteFile(name + ".release", {}); }
     bool Started(const QString& name) const { return QFile::exists(Path(name + ".started")); }
     bool WaitStarted(const QString& name) {
-        return WaitUntil([&] { return Started(name); });
+        return WaitFor([&] { return Started(name); });
     }
 
     // The pid step NAME wrote.

@@ -272,13 +272,12 @@ TEST_F(ButtonsTest, ToolTipsShowWhileAnotherWindowIsActive) {
 
     TaskButton* task = Task(2, 0);
     QTest::mouseMove(task, task->rect().center());
-    EXPECT_TRUE(WaitUntil([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(WaitFor([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), ToolTipText(kLongDescription));
     QToolTip::hideText();
 }
 
 TEST(DescriptionLinesTest, TheLastVisibleLineEndsWithAnEllipsisWhenTextIsLeft) {
-    Application();
     QFont font;
     font.setPixelSize(12);
     const QFontMetrics metrics(font);
@@ -368,7 +367,6 @@ TEST(ToolTipTextTest, LongDescriptionsAreCutAtAWord) {
 }
 
 TEST(FooterTest, SmallPictureIsStretchedLargeOneIsCut) {
-    Application();
     QTemporaryDir dir;
     const QString small = dir.filePath("small.png");
     QImage red(10, 10, QImage::Format_ARGB32);

@@ -62,7 +62,7 @@ TEST_F(FrameTest, MinimiseButtonMinimises) {
     ASSERT_FALSE(minimize.isEmpty());
     EXPECT_EQ(window.TitleBar().HitTest(minimize.center()), PartMinimize);
     Click(minimize.center(), minimize.center());
-    EXPECT_TRUE(WaitUntil([&] { return window.isMinimized(); }));
+    EXPECT_TRUE(WaitFor([&] { return window.isMinimized(); }));
     EXPECT_EQ(window.ModalResult(), 0);
 }
 
@@ -244,7 +244,7 @@ TEST_F(FrameTest, WithoutACaptionPictureTheTitleContrastsWithTheBand) {
 TEST_F(FrameTest, CloseCommandOfTheMenuClosesTheLauncher) {
     CTrellisDlg& window = OpenWithButtons();
     window.OnCommand(SC_CLOSE);
-    EXPECT_TRUE(WaitUntil([&] { return window.ModalResult() == ui::IDOK; }));
+    EXPECT_TRUE(WaitFor([&] { return window.ModalResult() == ui::IDOK; }));
     EXPECT_FALSE(window.isVisible());
 }
 

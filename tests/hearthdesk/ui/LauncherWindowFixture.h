@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,38 +15,16 @@
 #include "hearthdesk/config/ConfigDocument.h"
 #include "hearthdesk/ui/TrellisDlg.h"
 #include "platform/ui/Dialogs.h"
+#include "support/qt/Wait.h"
 
 namespace hearthdesk::test {
 
-// Generous bounds for a loaded machine; healthy runs never reach them.
-constexpr int kWaitMs = 60000;
-
-inline QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "hearthdesk_ui_test";
-    static char* argv[] = {name, nullptr};
-    // Left for the process to end with: destroying it after main() has
-    // returned would run after the library's own clean-up.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
-// Handles events until done() holds; false when the bound is reached.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
+using testing_support::kWaitMs;
+using testing_support::WaitFor;
 
 class LauncherWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application();
         ASSERT_TRUE(m_dir.isValid());
         m_savedFolder = QDir::currentPath();
         ui::SetDialogResponder([this](const ui::DialogRequest& request) {
