@@ -1,4 +1,5 @@
-// Window-menu entries of a real launcher window run real processes.
+// Window-menu entries run real processes; the engine asks the launcher's
+// window to hide, show or close as each disposition says.
 #include <gtest/gtest.h>
 
 #include "tests/hearthdesk/tasks/TaskFixture.h"
@@ -6,48 +7,57 @@
 namespace hearthdesk::test {
 namespace {
 
+using Calls = std::vector<std::string>;
+
 struct MenuCase {
     const char* name;
-    const char* disposition;
-    bool closesAtOnce;
-    bool visibleWhileRunning;
+    Disposition disposition;
+    Calls whileRunning;
+    Calls afterEnd;  // empty: not waited for
 };
 
 class MenuEntryTest : public TaskFixture, public ::testing::WithParamInterface<MenuCase> {};
 
-TEST_P(MenuEntryTest, WindowFollowsTheDisposition) {
+TEST_P(MenuEntryTest, LauncherFollowsTheDisposition) {
     const MenuCase& c = GetParam();
-    CTrellisDlg& window =
-        Open(QStringLiteral("<Tab1><Label>T</Label></Tab1>"
-                            "<SystemMenu1><Label>Empty</Label></SystemMenu1>"
-                            "<SystemMenu2><Label>Run</Label><Command>%1</Command>"
-                            "<Parameters>entry</Parameters><Disposition>%2</Disposition>"
-                            "</SystemMenu2>")
-                 .arg(m_step, c.disposition));
-    window.OnCommand(kFirstMenuEntryCommand + 1);
-    ASSERT_TRUE(WaitStarted("entry"));
-    if (c.closesAtOnce) {
-        // Closed without waiting for the program.
-        EXPECT_TRUE(WaitFor([&] { return window.ModalResult() == ui::IDOK; }));
-        EXPECT_FALSE(window.isVisible());
-        Release("entry");
-        return;
-    }
-    EXPECT_EQ(window.isVisible(), c.visibleWhileRunning);
-    Release("entry");
-    EXPECT_TRUE(WaitFor([&] { return window.isVisible(); }));
-    EXPECT_EQ(window.ModalResult(), 0);
-    EXPECT_TRUE(m_dialogs.empty());
+    CSystemMenu entry;
+    entry.label = "Run";
+    entry.command = Step("entry");
+    entry.disposition = c.disposition;
+    DoneReceiver window([this](ui::WPARAM, ui::LPARAM disposition) {
+        OnMenuEntryProcessDone(disposition, m_launcher);
+    });
+    WaitRecord record;
 
-    window.OnCommand(kFirstMenuEntryCommand);
-    EXPECT_EQ(ErrorTexts(), QStringList{"Empty: " + FileNotFoundText()});
+    EXPECT_TRUE(RunMenuEntryCommand(entry, &window, record, m_launcher));
+    ASSERT_TRUE(WaitStarted("entry"));
+    // Close asks at once, without waiting for the program.
+    EXPECT_EQ(m_launcher.m_calls, c.whileRunning);
+    Release("entry");
+    if (!c.afterEnd.empty()) {
+        ASSERT_TRUE(WaitFor([&] { return window.m_arrivals == 1; }));
+        EXPECT_EQ(m_launcher.m_calls, c.afterEnd);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuEntryTest,
-                         ::testing::Values(MenuCase{"Keep", "Keep", false, true},
-                                           MenuCase{"Close", "Close", true, false},
-                                           MenuCase{"Restart", "Restart", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuEntryTest,
+    ::testing::Values(MenuCase{"Keep", Keep, {}, {"ShowLauncher"}},
+                      MenuCase{"Close", Close, {"PostCloseRequest"}, {}},
+                      MenuCase{
+                          "Restart", Restart, {"HideLauncher"}, {"HideLauncher", "ShowLauncher"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TaskFixture, EmptyMenuEntrySaysFileNotFoundNamingItsLabel) {
+    CSystemMenu entry;
+    entry.label = "Empty";
+    entry.disposition = Restart;
+    DoneReceiver window([](ui::WPARAM, ui::LPARAM) {});
+    WaitRecord record;
+    // Handled: the error box was the answer.
+    EXPECT_TRUE(RunMenuEntryCommand(entry, &window, record, m_launcher));
+    EXPECT_EQ(m_launcher.m_calls, Calls{RecordingLauncher::SystemError(ENOENT, "Empty")});
+}
 
 }  // namespace
 }  // namespace hearthdesk::test

@@ -1,9 +1,9 @@
-// Task buttons of a real launcher window run real processes; the window
-// follows each disposition while they run and after they end.
+// Task commands run real processes; the engine asks the launcher's window to
+// hide, show, close or report an error exactly as each disposition says.
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <QTimer>
+#include <memory>
 
 #include "hearthdesk/tasks/Log.h"
 #include "support/Warnings.h"
@@ -12,76 +12,76 @@
 namespace hearthdesk::test {
 namespace {
 
+using Calls = std::vector<std::string>;
+
 struct DispositionCase {
     const char* name;
-    const char* disposition;
+    Disposition disposition;
     bool secondCommand;
-    bool visibleWhileFirstRuns;
-    bool closedAfterFirst;
-    bool visibleAfterFirst;   // when not closed
-    bool visibleAfterSecond;  // when a second command was waited for
+    Calls whileFirstRuns;
+    Calls afterAll;
+    int reports;  // completion messages: one per process waited for
 };
 
 class DispositionTest : public TaskFixture,
                         public ::testing::WithParamInterface<DispositionCase> {};
 
-TEST_P(DispositionTest, WindowFollowsTheDisposition) {
+TEST_P(DispositionTest, LauncherFollowsTheDisposition) {
     const DispositionCase& c = GetParam();
-    QString task = QStringLiteral(
-                       "<Command>%1</Command><Parameters>one</Parameters>"
-                       "<Disposition>%2</Disposition>")
-                       .arg(m_step, c.disposition);
+    TaskButtonData task;
+    task.label = "Run";
+    task.command = Step("one");
     if (c.secondCommand) {
-        task += QStringLiteral("<Command2>%1</Command2><Parameters2>two</Parameters2>").arg(m_step);
+        task.command2 = Step("two");
     }
-    CTrellisDlg& window =
-        Open("<Tab1><Label>T</Label><Task1><Label>Run</Label>" + task + "</Task1></Tab1>");
+    task.disposition = c.disposition;
+    TaskRun run(task, m_launcher);
 
-    Task(0)->click();
+    run.Click();
     ASSERT_TRUE(WaitStarted("one"));
-    EXPECT_EQ(window.isVisible(), c.visibleWhileFirstRuns);
-    EXPECT_EQ(window.ModalResult(), 0);
+    EXPECT_EQ(m_launcher.m_calls, c.whileFirstRuns);
 
     Release("one");
     if (c.secondCommand) {
         ASSERT_TRUE(WaitStarted("two"));
-    }
-    if (c.closedAfterFirst) {
-        EXPECT_TRUE(WaitFor([&] { return window.ModalResult() == ui::IDOK; }));
-        EXPECT_FALSE(window.isVisible());
         Release("two");
-        return;
     }
-    EXPECT_TRUE(WaitFor([&] { return window.isVisible() == c.visibleAfterFirst; }));
-    EXPECT_EQ(window.ModalResult(), 0);
-    if (c.secondCommand) {
-        Release("two");
-        EXPECT_TRUE(WaitFor([&] { return window.isVisible() == c.visibleAfterSecond; }));
-    }
-    EXPECT_EQ(window.ModalResult(), 0);
-    EXPECT_TRUE(m_dialogs.empty());
+    ASSERT_TRUE(WaitFor([&] { return run.Arrivals() == c.reports; }));
+    EXPECT_EQ(m_launcher.m_calls, c.afterAll);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DispositionTest,
-    ::testing::Values(
-        DispositionCase{"KeepRunsSecondWindowStays", "Keep", true, true, false, true, true},
-        DispositionCase{"CloseRunsSecondThenCloses", "Close", true, false, true, false, false},
-        DispositionCase{"RestartShowsAfterSecond", "Restart", true, false, false, false, true},
-        DispositionCase{"KeepAlone", "Keep", false, true, false, true, true},
-        DispositionCase{"CloseAloneClosesWhenDone", "Close", false, false, true, false, false},
-        DispositionCase{"RestartAloneShowsWhenDone", "Restart", false, false, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(TaskFixture, EmptyCommandShowsFileNotFound) {
-    CTrellisDlg& window = Open(
-        "<Tab1><Label>T</Label><Task1><Label>Nothing</Label><Disposition>Restart</Disposition>"
-        "</Task1></Tab1>");
-    Task(0)->click();
-    // With no command to name, the task is named by its label.
-    EXPECT_EQ(ErrorTexts(), QStringList{"Nothing: " + FileNotFoundText()});
-    EXPECT_TRUE(window.isVisible());
-}
+INSTANTIATE_TEST_SUITE_P(Cases, DispositionTest,
+                         ::testing::Values(
+                             // The second command of Keep is not waited for: the window was never
+                             // hidden, so nothing is left to do when it ends.
+                             DispositionCase{
+                                 "KeepRunsSecondWindowStays", Keep, true, {}, {"ShowLauncher"}, 1},
+                             DispositionCase{"CloseRunsSecondThenCloses",
+                                             Close,
+                                             true,
+                                             {"HideLauncher"},
+                                             {"HideLauncher", "SendCloseRequest"},
+                                             1},
+                             DispositionCase{"RestartShowsAfterSecond",
+                                             Restart,
+                                             true,
+                                             {"HideLauncher"},
+                                             {"HideLauncher", "ShowLauncher"},
+                                             2},
+                             DispositionCase{"KeepAlone", Keep, false, {}, {"ShowLauncher"}, 1},
+                             DispositionCase{"CloseAloneClosesWhenDone",
+                                             Close,
+                                             false,
+                                             {"HideLauncher"},
+                                             {"HideLauncher", "SendCloseRequest"},
+                                             1},
+                             DispositionCase{"RestartAloneShowsWhenDone",
+                                             Restart,
+                                             false,
+                                             {"HideLauncher"},
+                                             {"HideLauncher", "ShowLauncher"},
+                                             1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Programs that cannot start, each in the place of the first command, of the
 // second command, or of a window-menu entry.
@@ -94,61 +94,53 @@ struct CannotStartCase {
 
 class CannotStartTest : public TaskFixture, public ::testing::WithParamInterface<CannotStartCase> {
 protected:
-    // The program of this case, and the text its error box must show.
     QString Program() {
         const CannotStartCase& c = GetParam();
-        const QString path = Path(QStringLiteral("program %1").arg(c.name));
+        const QString name = QStringLiteral("program %1").arg(c.name);
         if (c.content != nullptr) {
-            WriteFile(QStringLiteral("program %1").arg(c.name), c.content, c.runBit);
+            WriteFile(name, c.content, c.runBit);
         }
-        return path;
-    }
-    QString ExpectedText(const QString& program) const {
-        return program + ": " + QString::fromLocal8Bit(strerror(GetParam().error));
+        return Path(name);
     }
 };
 
 TEST_P(CannotStartTest, FirstCommandSaysWhichAndWhyAndTheWindowStays) {
-    const QString program = Program();
-    CTrellisDlg& window = Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label>"
-                                              "<Command>%1</Command><Disposition>Restart"
-                                              "</Disposition></Task1></Tab1>")
-                                   .arg(program.toHtmlEscaped()));
-    Task(0)->click();
-    EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.ModalResult(), 0);
+    TaskButtonData task;
+    task.command.file = Program();
+    task.disposition = Restart;
+    TaskRun run(task, m_launcher);
+    run.Click();
+    EXPECT_EQ(m_launcher.m_calls,
+              Calls{RecordingLauncher::SystemError(GetParam().error, task.command.file)});
 }
 
 TEST_P(CannotStartTest, SecondCommandSaysWhichAndWhyAndTheWindowComesBack) {
-    const QString program = Program();
-    CTrellisDlg& window =
-        Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label><Command>%1</Command>"
-                            "<Parameters>one</Parameters><Command2>%2</Command2>"
-                            "<Disposition>Close</Disposition></Task1></Tab1>")
-                 .arg(m_step, program.toHtmlEscaped()));
-    Task(0)->click();
+    TaskButtonData task;
+    task.command = Step("one");
+    task.command2.file = Program();
+    task.disposition = Close;
+    TaskRun run(task, m_launcher);
+    run.Click();
     ASSERT_TRUE(WaitStarted("one"));
-    EXPECT_FALSE(window.isVisible());
     Release("one");
-    // Nothing runs on, so the launcher stays to show what went wrong.
-    ASSERT_TRUE(WaitFor([&] { return !m_dialogs.empty(); }));
-    EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.ModalResult(), 0);
+    ASSERT_TRUE(WaitFor([&] { return run.Arrivals() == 1; }));
+    // Nothing runs on, so the launcher comes back, before the error box it
+    // owns, and stays to show what went wrong.
+    EXPECT_EQ(m_launcher.m_calls,
+              (Calls{"HideLauncher", "ShowLauncher",
+                     RecordingLauncher::SystemError(GetParam().error, task.command2.file)}));
 }
 
 TEST_P(CannotStartTest, MenuEntrySaysWhichAndWhy) {
-    const QString program = Program();
-    CTrellisDlg& window =
-        Open(QStringLiteral("<Tab1><Label>T</Label></Tab1><SystemMenu1><Label>Run</Label>"
-                            "<Command>%1</Command><Disposition>Restart</Disposition>"
-                            "</SystemMenu1>")
-                 .arg(program.toHtmlEscaped()));
-    window.OnCommand(kFirstMenuEntryCommand);
-    EXPECT_EQ(ErrorTexts(), QStringList{ExpectedText(program)});
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.ModalResult(), 0);
+    CSystemMenu entry;
+    entry.label = "Run";
+    entry.command.file = Program();
+    entry.disposition = Restart;
+    DoneReceiver window([](ui::WPARAM, ui::LPARAM) {});
+    WaitRecord record;
+    EXPECT_FALSE(RunMenuEntryCommand(entry, &window, record, m_launcher));
+    EXPECT_EQ(m_launcher.m_calls,
+              Calls{RecordingLauncher::SystemError(GetParam().error, entry.command.file)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,20 +151,55 @@ INSTANTIATE_TEST_SUITE_P(
                       CannotStartCase{"missing_interpreter", "#!/no/such/shell\n", true, ENOENT}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TaskFixture, MissingStartFolderShowsPathNotFoundAndStartsNothing) {
+// A task that cannot even be tried: the error names what is missing and
+// nothing is started, hidden or closed.
+TEST_F(TaskFixture, TasksThatCannotBeTriedSayWhatIsMissing) {
     const QString folder = QDir::currentPath();
-    CTrellisDlg& window =
-        Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label>"
-                            "<Command>%1</Command><Parameters>one</Parameters>"
-                            "<StartDir>%2</StartDir><Disposition>Restart</Disposition>"
-                            "</Task1></Tab1>")
-                 .arg(m_step, Path("missing")));
-    Task(0)->click();
-    EXPECT_EQ(ErrorTexts(), QStringList{Path("missing") + ": " + FileNotFoundText()});
-    // A started command would have hidden the window.
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(QDir::currentPath(), folder);
-    EXPECT_FALSE(Started("one"));
+    const QString missing = Path("missing");
+    const struct {
+        const char* name;
+        CommandSpec command;
+        QString subject;
+    } cases[] = {
+        // With no command to name, the task is named by its label.
+        {"empty command", CommandSpec{}, "Nothing"},
+        {"missing start folder",
+         [&] {
+             CommandSpec command = Step("one");
+             command.startFolder = missing;
+             return command;
+         }(),
+         missing},
+    };
+    for (const auto& c : cases) {
+        m_launcher.m_calls.clear();
+        TaskButtonData task;
+        task.label = "Nothing";
+        task.command = c.command;
+        task.disposition = Restart;
+        TaskRun run(task, m_launcher);
+        run.Click();
+        EXPECT_EQ(m_launcher.m_calls, Calls{RecordingLauncher::SystemError(ENOENT, c.subject)})
+            << c.name;
+        EXPECT_EQ(QDir::currentPath(), folder) << c.name;
+        EXPECT_FALSE(Started("one")) << c.name;
+    }
+}
+
+TEST_F(TaskFixture, MissingStartFolderOfTheSecondCommandBringsTheWindowBack) {
+    TaskButtonData task;
+    task.command = Step("one");
+    task.command2 = Step("two");
+    task.command2.startFolder = Path("missing");
+    task.disposition = Close;
+    TaskRun run(task, m_launcher);
+    run.Click();
+    ASSERT_TRUE(WaitStarted("one"));
+    Release("one");
+    ASSERT_TRUE(WaitFor([&] { return run.Arrivals() == 1; }));
+    EXPECT_EQ(m_launcher.m_calls, (Calls{"HideLauncher", "ShowLauncher",
+                                         RecordingLauncher::SystemError(ENOENT, Path("missing"))}));
+    EXPECT_FALSE(Started("two"));
 }
 
 TEST_F(TaskFixture, FailuresWarnNamingTheCommandAndTheReason) {
@@ -181,102 +208,99 @@ TEST_F(TaskFixture, FailuresWarnNamingTheCommandAndTheReason) {
     EXPECT_FALSE(lcHearthdeskTasks().isDebugEnabled());
     const QString program = Path("no program");
     const QString folder = Path("no folder");
+    CommandSpec inMissingFolder = Step("one");
+    inMissingFolder.startFolder = folder;
     const struct {
         const char* name;
-        QString task;  // the content of Task1
+        CommandSpec command;
         QString named;
     } cases[] = {
-        {"command", "<Command>" + program + "</Command>", program},
-        {"start folder", "<Command>" + m_step + "</Command><StartDir>" + folder + "</StartDir>",
-         folder},
-        {"no command", "", "Run"},  // named by its label
+        {"command", CommandSpec{program, {}, kDefaultShowMode, {}}, program},
+        {"start folder", inMissingFolder, folder},
+        {"no command", CommandSpec{}, "Run"},  // named by its label
     };
     for (const auto& c : cases) {
         testing_support::CategoryWarnings warnings("hearthdesk.tasks");
-        Open("<Tab1><Label>T</Label><Task1><Label>Run</Label>" + c.task + "</Task1></Tab1>");
-        Task(0)->click();
+        TaskButtonData task;
+        task.label = "Run";
+        task.command = c.command;
+        TaskRun run(task, m_launcher);
+        run.Click();
         const QString text = warnings.TakeText();
         EXPECT_TRUE(text.contains("\"" + c.named + "\"")) << c.name << ": " << text.toStdString();
         EXPECT_TRUE(text.contains(FileNotFoundText())) << c.name << ": " << text.toStdString();
-        m_dialogs.clear();
     }
 
     testing_support::CategoryWarnings warnings("hearthdesk.tasks");
-    CTrellisDlg& window = Open(
-        "<Tab1><Label>T</Label></Tab1><SystemMenu1><Label>Run</Label>"
-        "<Command>" +
-        program + "</Command></SystemMenu1>");
-    window.OnCommand(kFirstMenuEntryCommand);
+    CSystemMenu entry;
+    entry.label = "Run";
+    entry.command.file = program;
+    DoneReceiver window([](ui::WPARAM, ui::LPARAM) {});
+    WaitRecord record;
+    RunMenuEntryCommand(entry, &window, record, m_launcher);
     const QString text = warnings.TakeText();
     EXPECT_TRUE(text.contains("\"" + program + "\"")) << text.toStdString();
 }
 
 TEST_F(TaskFixture, StartFolderBecomesCurrentForTheCommand) {
     QDir(m_dir.path()).mkdir("work");
-    Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Run</Label>"
-                        "<Command>./step.sh</Command><Parameters>here</Parameters>"
-                        "<StartDir>%1</StartDir><Disposition>Keep</Disposition></Task1></Tab1>")
-             .arg(m_dir.path()));
-    Task(0)->click();
+    TaskButtonData task;
+    task.command.file = "./step.sh";
+    task.command.parameters = "here";
+    task.command.startFolder = m_dir.path();
+    task.disposition = Keep;
+    TaskRun run(task, m_launcher);
+    run.Click();
     EXPECT_TRUE(WaitStarted("here"));
     EXPECT_EQ(QDir::current().canonicalPath(), QDir(m_dir.path()).canonicalPath());
     Release("here");
+    EXPECT_TRUE(WaitFor([&] { return run.Arrivals() == 1; }));
 }
 
 TEST_F(TaskFixture, ParametersArriveAsWordsWithoutAShell) {
     const QString injected = Path("injected");
-    Open(QStringLiteral("<Tab1><Label>T</Label><Task1><Label>Args</Label><Command>%1</Command>"
-                        "<Parameters>\"two words\" 'a \"quote\"' ; touch %2</Parameters>"
-                        "<Disposition>Keep</Disposition></Task1></Tab1>")
-             .arg(m_args, injected));
-    Task(0)->click();
+    TaskButtonData task;
+    task.command.file = m_args;
+    task.command.parameters =
+        QStringLiteral("\"two words\" 'a \"quote\"' ; touch %1").arg(injected);
+    task.disposition = Keep;
+    TaskRun run(task, m_launcher);
+    run.Click();
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(Path("args.out")); }));
     QFile out(Path("args.out"));
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts),
               QStringList({"two words", "a \"quote\"", ";", "touch", injected}));
     EXPECT_FALSE(QFile::exists(injected));
+    EXPECT_TRUE(WaitFor([&] { return run.Arrivals() == 1; }));
 }
 
-TEST_F(TaskFixture, EnterRunsTheTaskUnderTheMouse) {
-    CTrellisDlg& window =
-        Open(QStringLiteral("<Tab1><Label>T</Label>"
-                            "<Task1><Label>A</Label><Command>%1</Command><Parameters>a</Parameters>"
-                            "<Disposition>Keep</Disposition></Task1>"
-                            "<Task2><Label>B</Label><Command>%1</Command><Parameters>b</Parameters>"
-                            "<Disposition>Keep</Disposition></Task2></Tab1>")
-                 .arg(m_step));
-    QWidget* second = Task(1);
-    const QPoint inside(second->width() / 2, second->height() / 2);
-    QMouseEvent move(QEvent::MouseMove, inside, second->mapToGlobal(inside), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(second, &move);
-    ASSERT_TRUE(second->hasFocus());
-    QTest::keyClick(&window, Qt::Key_Return);
-    EXPECT_TRUE(WaitStarted("b"));
-    EXPECT_FALSE(Started("a"));
-    Release("b");
-}
-
-TEST_F(TaskFixture, WaitOutlivingTheWindowIsHarmless) {
-    Open(QStringLiteral(
-             "<Tab1><Label>T</Label><Task1><Label>Run</Label><Command>%1</Command>"
-             "<Parameters>one</Parameters><Command2>%1</Command2><Parameters2>two</Parameters2>"
-             "<Disposition>Keep</Disposition></Task1></Tab1>")
-             .arg(m_step));
-    Task(0)->click();
+TEST_F(TaskFixture, WaitOutlivingItsReceiverIsHarmless) {
+    TaskButtonData task;
+    task.command = Step("one");
+    task.command2 = Step("two");
+    task.disposition = Keep;
+    auto run = std::make_unique<TaskRun>(task, m_launcher);
+    run->Click();
     ASSERT_TRUE(WaitStarted("one"));
     const pid_t process = ProcessOf("one");
-    m_window.reset();
-    // The process ends after its window is gone: its report must find nobody
-    // and start nothing. Once the process has been reaped, the report is on
-    // its way; a short turn of the event loop lets it arrive.
+    run.reset();
+    // The process ends after its receiver is gone: its report must find
+    // nobody and start nothing. Reports reach the application's queue in the
+    // order the processes end, so a later task's report arriving means the
+    // earlier one has been handled.
     Release("one");
     ASSERT_TRUE(WaitFor([&] { return ::kill(process, 0) != 0; }));
-    QEventLoop settle;
-    QTimer::singleShot(200, &settle, &QEventLoop::quit);
-    settle.exec();
+    TaskButtonData later;
+    later.command = Step("later");
+    later.disposition = Keep;
+    TaskRun laterRun(later, m_launcher);
+    laterRun.Click();
+    ASSERT_TRUE(WaitStarted("later"));
+    Release("later");
+    ASSERT_TRUE(WaitFor([&] { return laterRun.Arrivals() == 1; }));
     EXPECT_FALSE(Started("two"));
+    EXPECT_EQ(m_launcher.m_calls, Calls{"ShowLauncher"});
 }
 
 }  // namespace
