@@ -15,6 +15,7 @@
 #include "hearthdesk/config/ConfigDocument.h"
 #include "hearthdesk/ui/TrellisDlg.h"
 #include "platform/ui/Dialogs.h"
+#include "support/qt/Files.h"
 #include "support/qt/Wait.h"
 
 namespace hearthdesk::test {
@@ -41,14 +42,8 @@ protected:
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
     QString WriteFile(const QString& name, const QByteArray& bytes, bool executable = false) {
-        const QString path = Path(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        if (executable) {
-            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        const QString path = testing_support::WriteFile(Path(name), bytes, executable);
+        EXPECT_FALSE(path.isEmpty()) << "cannot write " << name.toStdString();
         return path;
     }
 
