@@ -189,9 +189,27 @@ void CHttpClientT<HttpTool, HttpEncoder>::ClearParam() {
 // ---- requests ----
 
 template <typename HttpTool, typename HttpEncoder>
+bool CHttpClientT<HttpTool, HttpEncoder>::IsHostWellFormed(const UrlAnalyzer& parts) {
+    const StringType& host = parts.Host();
+    if (host.isEmpty()) {
+        return false;
+    }
+    if (!host.startsWith(u'[')) {
+        // Brackets belong only around an IPv6 literal.
+        return !host.contains(u'[') && !host.contains(u']');
+    }
+    // "[" address "]", then nothing, a port, a path, a query or a fragment:
+    // text glued to the "]" would reach the literal's host with a path the
+    // caller never wrote.
+    const StringType& after = parts.AfterHost();
+    return host.size() > 2 && host.endsWith(u']') &&
+           (after.isEmpty() || QStringView(u":/?#").contains(after.front()));
+}
+
+template <typename HttpTool, typename HttpEncoder>
 auto CHttpClientT<HttpTool, HttpEncoder>::AnalyzeTarget(const StringType& url) -> RequestTarget {
     UrlAnalyzer parts;
-    if (!parts.Analyze(url) || parts.Host().isEmpty())
+    if (!parts.Analyze(url) || !IsHostWellFormed(parts))
         HttpTool::ThrowException(HTTPCLIENT_ERR_INVALID_URL);
     RequestTarget target;
     target.secure =

@@ -104,6 +104,8 @@ private:
     struct PostContext;
     struct Handles;
 
+    // A host, or an IPv6 literal in brackets with nothing glued to it.
+    static bool IsHostWellFormed(const UrlAnalyzer& parts);
     void ThrowIfPostActive(const char* method) const;
     Handles OpenRequest(const StringType& url, DWORD flags, const StringType& verb);
     void StartPostContext(const StringType& url, DWORD flags, bool multipart);

@@ -97,6 +97,7 @@ TEST(HttpClient, AnalyzesTheTargetOfAUrl) {
         {"https://h:1/p/q?x#y", "h", 1, "/p/q?x#y", true},
         {"http://h:65535/", "h", 65535, "/", false},
         {"http://[::1]:81/a", "::1", 81, "/a", false},
+        {"https://[::1]?q#f", "::1", 443, "/?q#f", true},
     };
     for (const Case& c : cases) {
         auto target = CHttpClient::AnalyzeTarget(QString::fromLatin1(c.url));
@@ -115,6 +116,14 @@ TEST(HttpClient, AnalyzesTheTargetOfAUrl) {
         {"http://h:80a/", HTTPCLIENT_ERR_INVALID_PORT},
         {"http://h:/", HTTPCLIENT_ERR_INVALID_PORT},
         {"http:///path", HTTPCLIENT_ERR_INVALID_URL},
+        // An IPv6 literal is the whole host: nothing may follow its "]"
+        // but a port, a path, a query or a fragment, and it is never empty.
+        {"https://[::1]evil.example/x", HTTPCLIENT_ERR_INVALID_URL},
+        {"https://[::1]@evil.example/x", HTTPCLIENT_ERR_INVALID_URL},
+        {"http://[]/x", HTTPCLIENT_ERR_INVALID_URL},
+        {"http://[]:80/x", HTTPCLIENT_ERR_INVALID_URL},
+        {"http://[::1/x", HTTPCLIENT_ERR_INVALID_URL},
+        {"http://h]x/", HTTPCLIENT_ERR_INVALID_URL},
         {"no-scheme", HTTPCLIENT_ERR_INVALID_URL},
     };
     for (const Bad& b : bad) {
