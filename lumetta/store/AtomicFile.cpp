@@ -1,11 +1,14 @@
 #include "lumetta/store/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -33,7 +36,56 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The name mkstemp makes from target + ".XXXXXX".
+bool IsTemporaryName(const std::string& name, const std::string& base) {
+    constexpr size_t kSuffix = 7;  // "." and six letters or digits
+    if (name.size() != base.size() + kSuffix || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.') {
+        return false;
+    }
+    for (size_t i = base.size() + 1; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int RemoveStaleTemporaries(const std::string& path, int minimumAgeSeconds) {
+    std::string target = path;
+    if (char* resolved = realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        free(resolved);
+    }
+    const std::string folder = FolderOf(target);
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    const time_t now = time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryName(name, base)) {
+            continue;
+        }
+        const std::string sibling = folder + "/" + name;
+        struct stat info {};
+        if (lstat(sibling.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != geteuid() || now - info.st_mtime < minimumAgeSeconds) {
+            continue;
+        }
+        if (unlink(sibling.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
+}
 
 int WriteFileAtomically(const std::string& path, const std::string& bytes) {
     // Follow a link so that the file it points to is replaced, not the link.

@@ -8,3 +8,10 @@
 
 // Returns 0, or the errno of the step that failed (the old file is untouched).
 int WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// A save killed between creating its temporary file and renaming it leaves
+// that file behind, named path + "." + six letters or digits. Removes those
+// siblings of path that are plain files of ours not written to for
+// minimumAgeSeconds, so a save running at this moment keeps its file.
+// Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path, int minimumAgeSeconds = 60);

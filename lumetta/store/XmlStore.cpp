@@ -112,6 +112,9 @@ bool CXmlStore::Load(const QString& fileName) {
         return false;
     }
     path = fileName;
+    // Saves killed half-way leave their temporary files beside the document;
+    // without this they would pile up over the years.
+    RemoveStaleTemporaries(QFile::encodeName(fileName).toStdString());
     // The parser sizes its buffer by seeking to the end, which gives a folder
     // or a device a nonsensical length: only plain files are documents.
     if (!QFileInfo(fileName).isFile()) {

@@ -2,9 +2,13 @@
 // that the document on disk always parses and holds one of the written values.
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <pugixml.hpp>
 #include <random>
 #include <set>
@@ -74,6 +78,48 @@ TEST_F(SaveCrashTest, DocumentIsOldOrNewAfterKillDuringSave) {
             document.child("VideoCapture").child("Settings").child("General").child_value("Logo");
         EXPECT_TRUE(written.count(logo)) << "round " << round;
     }
+}
+
+// Gives a file the modification time of an hour ago.
+void AgeByAnHour(const QString& path) {
+    struct timeval now {};
+    gettimeofday(&now, nullptr);
+    const struct timeval times[2] = {{now.tv_sec - 3600, 0}, {now.tv_sec - 3600, 0}};
+    ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
+
+TEST_F(SaveCrashTest, LoadingRemovesWhatKilledSavesLeftBehind) {
+    const QString path = Write("<VideoCapture/>");
+    struct Sibling {
+        const char* name;
+        bool old;
+        bool removed;  // the rule each row pins
+    } siblings[] = {
+        {"store.xml.a1B2c3", true, true},  // a temporary file of ours, left long ago
+        {"store.xml.ZZZZZZ", true, true},
+        {"store.xml.q9w8e7", false, false},  // a save may be writing it right now
+        {"store.xml.bak", true, false},      // not the temporary pattern
+        {"store.xml.a1B2c3d", true, false},  // one letter too many
+        {"store.xml.a1-2c3", true, false},   // not letters and digits only
+        {"other.xml.a1B2c3", true, false},   // another document's
+        {"store.xmlXa1B2c3", true, false},   // no dot
+    };
+    for (const Sibling& s : siblings) {
+        Write("leftover", s.name);
+        if (s.old) {
+            AgeByAnHour(PathOf(s.name));
+        }
+    }
+    // A folder of that name is not a file the store wrote.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("store.xml.Dir123"));
+    AgeByAnHour(PathOf("store.xml.Dir123"));
+
+    ASSERT_TRUE(store.Load(path));
+    for (const Sibling& s : siblings) {
+        EXPECT_EQ(!QFile::exists(PathOf(s.name)), s.removed) << s.name;
+    }
+    EXPECT_TRUE(QFileInfo(PathOf("store.xml.Dir123")).isDir());
+    EXPECT_EQ(Read(), QByteArray("<VideoCapture/>"));  // the document itself stays
 }
 
 }  // namespace
