@@ -12,6 +12,10 @@ namespace {
 // Everything is kept, white space between elements included, so that a save
 // writes the document back exactly as it was apart from the changed values.
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+// The settings and texts of the program take a few kilobytes; anything
+// near this size is not one of our documents, and parsing it would hold
+// many times its size in memory.
+constexpr qint64 kMaxDocumentBytes = 16 * 1024 * 1024;
 
 // The white space that lays out a document is not content: it is skipped when
 // the document is walked, as if the parser had dropped it.
@@ -116,8 +120,10 @@ bool CXmlStore::Load(const QString& fileName) {
     // without this they would pile up over the years.
     RemoveStaleTemporaries(QFile::encodeName(fileName).toStdString());
     // The parser sizes its buffer by seeking to the end, which gives a folder
-    // or a device a nonsensical length: only plain files are documents.
-    if (!QFileInfo(fileName).isFile()) {
+    // or a device a nonsensical length: only plain files of a sane size are
+    // documents.
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() > kMaxDocumentBytes) {
         lastResult = static_cast<int>(pugi::status_io_error);
         return false;
     }

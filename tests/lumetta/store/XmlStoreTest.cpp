@@ -169,6 +169,15 @@ TEST_F(StoreTest, BadDocumentsGiveEmptyStoreAndStayUntouched) {
     folder.SetValue(kGeneral, "Logo", "x.png");
     EXPECT_TRUE(QFileInfo(PathOf("folder.xml")).isDir());
 
+    // A well-formed file far larger than any settings document is not read.
+    const QByteArray huge = "<VideoCapture><Settings><General><Logo>a</Logo></General>" +
+                            QByteArray(17 * 1024 * 1024, ' ') + "</Settings></VideoCapture>";
+    CXmlStore tooLarge;
+    EXPECT_FALSE(tooLarge.Load(Write(huge, "huge.xml")));
+    EXPECT_EQ(tooLarge.GetValue(kGeneral, "Logo"), "");
+    tooLarge.SetValue(kGeneral, "Logo", "x.png");
+    EXPECT_EQ(Read("huge.xml"), huge);
+
     CXmlStore unnamed;
     EXPECT_FALSE(unnamed.Load(""));
     EXPECT_EQ(unnamed.GetValue(kGeneral, "Logo"), "");
