@@ -144,7 +144,16 @@ DWORD ErrorFromCurl(CURLcode code, CURL* easy) {
     switch (code) {
         case CURLE_OK:
             return ERROR_SUCCESS;
-        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_UNSUPPORTED_PROTOCOL: {
+            // Refused while following a redirect (the last answer was one):
+            // it pointed to a scheme the request may not follow. A request
+            // of our own always has a scheme we speak.
+            long status = 0;
+            if (easy && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+                status >= 300 && status < 400)
+                return ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
+            return ERROR_INTERNET_INVALID_URL;
+        }
         case CURLE_URL_MALFORMAT:
             return ERROR_INTERNET_INVALID_URL;
         case CURLE_COULDNT_RESOLVE_PROXY:

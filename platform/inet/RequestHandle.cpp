@@ -186,6 +186,12 @@ void RequestHandle::SetUpTransfer() {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, m_follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // Nothing but HTTP is ever spoken, and a secure request follows only
+    // secure redirects: a hop to plain HTTP would send its cookies in clear
+    // text.
+    const bool secure = m_url.rfind("https://", 0) == 0;
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     if (!settings.agent.empty())
         curl_easy_setopt(e, CURLOPT_USERAGENT, settings.agent.c_str());
 }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -368,6 +369,55 @@ TEST_F(InetTest, EndingBrowserSessionDropsOnlySessionCookies) {
 }
 
 // Each failure ends the call with false and the error code, without hanging.
+TEST_F(InetTest, SecureRequestsFollowOnlySecureRedirects) {
+    // A plain HTTP server that must never be reached from a secure request.
+    httplib::Server plain;
+    std::atomic<int> plainHits{0};
+    plain.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++plainHits;
+        res.set_content("in clear text", "text/plain");
+    });
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+
+    const std::string clear = "http://127.0.0.1:" + std::to_string(plainPort) + "/landing";
+    const std::string secure = "https://127.0.0.1:" + std::to_string(server.Port()) + "/landing";
+    server.Server().Get("/landing", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("safe", "text/plain");
+    });
+    server.Server().Get(R"(/hop/(\w+))", [&](const httplib::Request& req, httplib::Response& res) {
+        const std::string to = req.matches[1];
+        res.set_redirect(to == "clear"    ? clear
+                         : to == "secure" ? secure
+                                          : "ftp://127.0.0.1:" + std::to_string(plainPort) + "/x");
+    });
+    server.Start();
+
+    struct Case {
+        const char* object;
+        bool followed;
+    } cases[] = {
+        {"/hop/secure", true},  // https to https goes on
+        {"/hop/clear", false},  // https to http would send the cookies in clear text
+        {"/hop/ftp", false},    // nothing but HTTP is spoken
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        ASSERT_TRUE(Open("GET", c.object));
+        const bool sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
+        EXPECT_EQ(sent, c.followed);
+        if (c.followed) {
+            EXPECT_EQ(ReadAll(request), "safe");
+        } else {
+            EXPECT_EQ(GetLastError(), ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR);
+        }
+        TearDown();
+    }
+    EXPECT_EQ(plainHits, 0);
+    plain.stop();
+    plainThread.join();
+}
+
 TEST_F(InetTest, FailuresReportTheirErrorCode) {
     server.Server().Get("/cut", [](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(100000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
