@@ -23,8 +23,10 @@ public:
 
     // Tests shorten the tick; set before RunModal.
     void SetTickInterval(int milliseconds) { m_tickMs = milliseconds; }
-    // The picture shown now (0: "3", 1: "2", 2: "1").
+    // The picture shown now (0: "3", 1: "2", 2: "1"; 3 once it has ended).
     int CurrentPicture() const { return m_picture; }
+    // What a tick of the timer does; tests tick it by hand.
+    void Tick() { OnTimer(kTimerId); }
 
     // The window shape of a bitmap: every run of pixels, row by row, that is
     // not opaque white.
