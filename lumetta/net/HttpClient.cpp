@@ -16,8 +16,9 @@ const char kDefaultUserAgent[] = "Kesto HTTP Client Class";
 
 // Byte counts travel as 32-bit numbers; a larger sum cannot be sent.
 DWORD To32(std::uint64_t value) {
-    if (value > std::numeric_limits<DWORD>::max())
+    if (value > std::numeric_limits<DWORD>::max()) {
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_ARITHMETIC_OVERFLOW);
+    }
     return static_cast<DWORD>(value);
 }
 
@@ -54,8 +55,9 @@ struct CHttpClientT<HttpTool, HttpEncoder>::PostContext {
     DWORD readLength = 0;
 
     ~PostContext() {
-        for (int& file : files)
+        for (int& file : files) {
             HttpTool::CloseFile(file);
+        }
         handles.Close();
     }
 };
@@ -64,8 +66,9 @@ template <typename HttpTool, typename HttpEncoder>
 CHttpClientT<HttpTool, HttpEncoder>::CHttpClientT() {
     try {
         m_boundary = HttpTool::CreateBoundary();
-        if (m_boundary)
+        if (m_boundary) {
             m_contentType = StringType("multipart/form-data; boundary=") + *m_boundary;
+        }
     } catch (...) {
         // Without a boundary of its own the client uses the fixed one.
         m_boundary.reset();
@@ -99,10 +102,11 @@ auto CHttpClientT<HttpTool, HttpEncoder>::Guarded(Operation operation) {
 
 template <typename HttpTool, typename HttpEncoder>
 void CHttpClientT<HttpTool, HttpEncoder>::ThrowIfPostActive(const char* method) const {
-    if (m_context)
+    if (m_context) {
         HttpTool::ThrowException(
             StringType("CHttpClientT::") + QLatin1String(method) +
             StringType(": It is not allowed to call this method if the POST context is active."));
+    }
 }
 
 template <typename HttpTool, typename HttpEncoder>
@@ -209,8 +213,9 @@ bool CHttpClientT<HttpTool, HttpEncoder>::IsHostWellFormed(const UrlAnalyzer& pa
 template <typename HttpTool, typename HttpEncoder>
 auto CHttpClientT<HttpTool, HttpEncoder>::AnalyzeTarget(const StringType& url) -> RequestTarget {
     UrlAnalyzer parts;
-    if (!parts.Analyze(url) || !IsHostWellFormed(parts))
+    if (!parts.Analyze(url) || !IsHostWellFormed(parts)) {
         HttpTool::ThrowException(HTTPCLIENT_ERR_INVALID_URL);
+    }
     RequestTarget target;
     target.secure =
         parts.Scheme().size() == 5 && parts.Scheme().compare("HTTPS", Qt::CaseInsensitive) == 0;
@@ -222,17 +227,20 @@ auto CHttpClientT<HttpTool, HttpEncoder>::AnalyzeTarget(const StringType& url) -
             !text.isEmpty() && text.size() <= 5 &&
             std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         const uint value = digits ? text.toUInt() : 0;
-        if (value < 1 || value > 65535)
+        if (value < 1 || value > 65535) {
             HttpTool::ThrowException(HTTPCLIENT_ERR_INVALID_PORT);
+        }
         target.port = static_cast<INTERNET_PORT>(value);
     }
     // The object name is the URL from the path on, always starting with "/".
     target.objectName = parts.Path() + parts.Query() + parts.Fragment();
-    if (parts.Path().isEmpty())
+    if (parts.Path().isEmpty()) {
         target.objectName.prepend(u'/');
+    }
     target.host = parts.Host();
-    if (target.host.startsWith(u'[') && target.host.endsWith(u']'))
+    if (target.host.startsWith(u'[') && target.host.endsWith(u']')) {
         target.host = target.host.mid(1, target.host.size() - 2);
+    }
     return target;
 }
 
@@ -255,11 +263,13 @@ auto CHttpClientT<HttpTool, HttpEncoder>::OpenRequest(const StringType& url, DWO
         h.request = HttpTool::OpenRequest(h.connection, verb, target.objectName,
                                           flags | (target.secure ? inet::INTERNET_FLAG_SECURE : 0),
                                           m_codePage);
-        if (flags & inet::INTERNET_FLAG_PRAGMA_NOCACHE)
+        if (flags & inet::INTERNET_FLAG_PRAGMA_NOCACHE) {
             HttpTool::AddHeader(h.request, StringType("Cache-Control"), StringType("no-cache"),
                                 m_codePage);
-        for (const auto& [name, value] : m_headers)
+        }
+        for (const auto& [name, value] : m_headers) {
             HttpTool::AddHeader(h.request, name, value.szValue.value_or(StringType()), m_codePage);
+        }
     } catch (...) {
         h.Close();
         throw;
@@ -277,8 +287,9 @@ auto CHttpClientT<HttpTool, HttpEncoder>::SendGet(const StringType& url, DWORD f
             // name=value pairs, percent-encoded, before any fragment.
             StringType pairs;
             for (const auto& [name, value] : m_params) {
-                if (!pairs.isEmpty())
+                if (!pairs.isEmpty()) {
                     pairs += u'&';
+                }
                 pairs += value.dwFlag & ParamEncodedName
                              ? name
                              : HttpEncoder::UrlEncodeW(name, m_useUtf8, m_codePage);
@@ -362,9 +373,10 @@ void CHttpClientT<HttpTool, HttpEncoder>::StartPostContext(const StringType& url
         context->dataLengths.push_back(To32(length));
         dataLength += length;
     }
-    if (multipart)
+    if (multipart) {
         bodyLength += m_params.Empty() ? multipart::EmptyForm(boundary).size()
                                        : multipart::Closing(boundary).size();
+    }
     const DWORD total = To32(bodyLength);
     const DWORD totalData = To32(dataLength);
 
@@ -388,8 +400,9 @@ void CHttpClientT<HttpTool, HttpEncoder>::StartPostContext(const StringType& url
     if (!m_params.Empty()) {
         const auto& [name, param] = m_params.At(0);
         m_startStat.m_currParam = name;
-        if (multipart && (param.dwFlag & ParamFile))
+        if (multipart && (param.dwFlag & ParamFile)) {
             m_startStat.m_currFile = param.szValue;
+        }
         m_startStat.m_currParamTotalByte = m_context->dataLengths[0];
     }
 }
@@ -418,11 +431,13 @@ template <typename HttpTool, typename HttpEncoder>
 auto CHttpClientT<HttpTool, HttpEncoder>::ContinuePost(DWORD bytesDesired)
     -> std::unique_ptr<Response> {
     return Guarded([&]() -> std::unique_ptr<Response> {
-        if (bytesDesired == 0)
+        if (bytesDesired == 0) {
             HttpTool::ThrowException(
                 StringType("CHttpClientT::_ProceedUploadContext: nDesired can not be zero."));
-        if (!m_context)
+        }
+        if (!m_context) {
             HttpTool::ThrowException(HTTPCLIENT_ERR_POST_NOT_STARTED);
+        }
         try {
             return m_urlEncodedPost ? _ProceedPostContext(bytesDesired)
                                     : _ProceedUploadContext(bytesDesired);
@@ -446,8 +461,9 @@ auto CHttpClientT<HttpTool, HttpEncoder>::FinishPost() -> std::unique_ptr<Respon
 template <typename HttpTool, typename HttpEncoder>
 auto CHttpClientT<HttpTool, HttpEncoder>::_ProceedUploadContext(DWORD bytesDesired)
     -> std::unique_ptr<Response> {
-    if (m_stat.m_actualPostedByte == m_stat.m_actualTotalByte)
+    if (m_stat.m_actualPostedByte == m_stat.m_actualTotalByte) {
         return FinishPost();
+    }
     if (m_params.Empty()) {
         _WritePost(multipart::EmptyForm(NarrowBoundary()), false);
     } else if (CurrentParamUnfinished()) {
@@ -463,12 +479,14 @@ auto CHttpClientT<HttpTool, HttpEncoder>::_ProceedUploadContext(DWORD bytesDesir
 template <typename HttpTool, typename HttpEncoder>
 auto CHttpClientT<HttpTool, HttpEncoder>::_ProceedPostContext(DWORD bytesDesired)
     -> std::unique_ptr<Response> {
-    if (m_stat.m_actualPostedByte == m_stat.m_actualTotalByte)
+    if (m_stat.m_actualPostedByte == m_stat.m_actualTotalByte) {
         return FinishPost();
-    if (CurrentParamUnfinished())
+    }
+    if (CurrentParamUnfinished()) {
         WriteCurrentData(bytesDesired);
-    else if (m_stat.m_postedCount < m_stat.m_totalCount)
+    } else if (m_stat.m_postedCount < m_stat.m_totalCount) {
         BeginParam(m_stat.m_postedCount);
+    }
     return nullptr;
 }
 
@@ -500,11 +518,13 @@ void CHttpClientT<HttpTool, HttpEncoder>::BeginParam(DWORD index) {
     m_stat.m_currParamTotalByte = context.dataLengths[index];
     m_stat.m_currParamPostedByte = 0;
     ++m_stat.m_postedCount;
-    if (isFile)
+    if (isFile) {
         ++m_stat.m_postedFileCount;
+    }
     _WritePost(head, false);
-    if (!m_urlEncodedPost && context.dataLengths[index] == 0)
+    if (!m_urlEncodedPost && context.dataLengths[index] == 0) {
         _WritePost(std::string(multipart::kPartEnd), false);
+    }
 }
 
 // Sends at most bytesDesired data bytes of the current parameter: a file
@@ -517,16 +537,18 @@ void CHttpClientT<HttpTool, HttpEncoder>::WriteCurrentData(DWORD bytesDesired) {
         std::min(bytesDesired, m_stat.m_currParamTotalByte - m_stat.m_currParamPostedByte);
     const int file = context.files[context.current];
     if (m_stat.m_currFile && file >= 0) {
-        if (context.readBuffer.empty())
+        if (context.readBuffer.empty()) {
             context.readBuffer.resize(HTTPCLIENT_POSTCNTX_BUFF_SIZE);
+        }
         while (count > 0) {
             if (context.readPos == context.readLength) {
                 // Nothing read is left unsent, so the unsent data is the unread file.
                 const DWORD block =
                     std::min(m_stat.m_currParamTotalByte - m_stat.m_currParamPostedByte,
                              HTTPCLIENT_POSTCNTX_BUFF_SIZE);
-                if (HttpTool::ReadFile(file, context.readBuffer.data(), block) != block)
+                if (HttpTool::ReadFile(file, context.readBuffer.data(), block) != block) {
                     HttpTool::ThrowException(HTTPCLIENT_ERR_READ_UNEXPECTED_SIZE);
+                }
                 context.readPos = 0;
                 context.readLength = block;
             }
@@ -539,8 +561,9 @@ void CHttpClientT<HttpTool, HttpEncoder>::WriteCurrentData(DWORD bytesDesired) {
         _WritePost(context.value.data() + context.valuePos, count, true);
         context.valuePos += count;
     }
-    if (!m_urlEncodedPost && m_stat.m_currParamPostedByte == m_stat.m_currParamTotalByte)
+    if (!m_urlEncodedPost && m_stat.m_currParamPostedByte == m_stat.m_currParamTotalByte) {
         _WritePost(std::string(multipart::kPartEnd), false);
+    }
 }
 
 template <typename HttpTool, typename HttpEncoder>

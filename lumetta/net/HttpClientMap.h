@@ -45,8 +45,9 @@ public:
         return index < static_cast<DWORD>(last - first) ? &(first + index)->second : nullptr;
     }
     const Entry& At(DWORD index) const {
-        if (index >= Count())
+        if (index >= Count()) {
             HttpTool::ThrowException(HTTPCLIENT_ERR_OUT_OF_RANGE);
+        }
         return m_entries[index];
     }
 

@@ -52,9 +52,10 @@ private:
 
     template <typename T>
     const T& Checked(const char* accessor, const T& value) const {
-        if (!m_bIsActive)
+        if (!m_bIsActive) {
             HttpTool::ThrowException(QStringLiteral("CHttpPostStatT::") + QLatin1String(accessor) +
                                      QStringLiteral(": The post context is not active."));
+        }
         return value;
     }
 

@@ -32,14 +32,16 @@ public:
     CHttpResponseT& operator=(const CHttpResponseT&) = delete;
 
     DWORD GetStatus() {
-        if (!m_status)
+        if (!m_status) {
             m_status = CHttpToolA::QueryStatusCode(m_hRequest);
+        }
         return *m_status;
     }
     StringType GetStatusText() {
-        if (!m_statusText)
+        if (!m_statusText) {
             m_statusText =
                 HttpTool::Ansi2Unicode(CHttpToolA::QueryStatusText(m_hRequest), m_codePage);
+        }
         return *m_statusText;
     }
     // The first value of the header, or none. Every occurrence is loaded on
@@ -49,8 +51,9 @@ public:
         if (!m_loadedHeaders.contains(key)) {
             DWORD index = 0;
             while (std::optional<StringType> value =
-                       HttpTool::GetHeader(m_hRequest, name, &index, m_codePage))
+                       HttpTool::GetHeader(m_hRequest, name, &index, m_codePage)) {
                 m_headers.Add(name, std::move(value));
+            }
             m_loadedHeaders.insert(key);
         }
         const auto* stored = m_headers.Get(name);
@@ -59,8 +62,9 @@ public:
     // False when the response has no Content-Length.
     bool GetContentLength(DWORD& length) {
         std::optional<StringType> value = GetHeader(StringType("Content-Length"));
-        if (!value)
+        if (!value) {
             return false;
+        }
         bool ok = false;
         length = value->trimmed().toUInt(&ok);
         return ok;

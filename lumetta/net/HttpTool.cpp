@@ -22,8 +22,9 @@ bool IsValidUtf16(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate()) {
-            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate())
+            if (i + 1 >= text.size() || !text[i + 1].isLowSurrogate()) {
                 return false;
+            }
             ++i;
         } else if (c.isLowSurrogate()) {
             return false;
@@ -33,8 +34,9 @@ bool IsValidUtf16(const QString& text) {
 }
 
 std::string ToUtf8(const QString& text) {
-    if (!IsValidUtf16(text))
+    if (!IsValidUtf16(text)) {
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_WIDECHARTOMULTIBYTE_FAILED, EILSEQ);
+    }
     return text.toStdString();
 }
 
@@ -53,8 +55,9 @@ void CHttpToolA::ThrowException(const QString& message, DWORD errorCode, DWORD s
 HINTERNET CHttpToolA::OpenInternet(const char* userAgent, DWORD accessType, const char* proxy,
                                    const char* proxyBypass, DWORD flags) {
     HINTERNET h = InternetOpenA(userAgent, accessType, proxy, proxyBypass, flags);
-    if (!h)
+    if (!h) {
         ThrowException(HTTPCLIENT_ERR_INTERNETOPEN_FAILED, GetLastError());
+    }
     return h;
 }
 
@@ -62,8 +65,9 @@ HINTERNET CHttpToolA::OpenConnection(HINTERNET internet, const char* serverAddr,
                                      const char* userName, const char* password) {
     HINTERNET h = InternetConnectA(internet, serverAddr, port, userName, password,
                                    INTERNET_SERVICE_HTTP, 0, 0);
-    if (!h)
+    if (!h) {
         ThrowException(HTTPCLIENT_ERR_INTERNETCONNECT_FAILED, GetLastError());
+    }
     return h;
 }
 
@@ -72,27 +76,31 @@ HINTERNET CHttpToolA::OpenRequest(HINTERNET connection, const char* verb, const 
     const char* acceptTypes[] = {"*/*", nullptr};
     HINTERNET h =
         HttpOpenRequestA(connection, verb, objectName, "HTTP/1.1", referer, acceptTypes, flags, 0);
-    if (!h)
+    if (!h) {
         ThrowException(HTTPCLIENT_ERR_HTTPOPENREQUEST_FAILED, GetLastError());
+    }
     return h;
 }
 
 void CHttpToolA::AddHeader(HINTERNET request, const std::string& line) {
     if (!HttpAddRequestHeadersA(request, line.c_str(), static_cast<DWORD>(line.size()),
-                                HTTP_ADDREQ_FLAG_ADD))
+                                HTTP_ADDREQ_FLAG_ADD)) {
         ThrowException(HTTPCLIENT_ERR_HTTPADDREQUESTHEADERS_FAILED, GetLastError());
+    }
 }
 
 void CHttpToolA::SendRequest(HINTERNET request, const void* body, DWORD bodyLength) {
-    if (!HttpSendRequestA(request, nullptr, 0, body, bodyLength))
+    if (!HttpSendRequestA(request, nullptr, 0, body, bodyLength)) {
         ThrowException(HTTPCLIENT_ERR_HTTPSENDREQUEST_FAILED, GetLastError());
+    }
 }
 
 void CHttpToolA::SendRequestEx(HINTERNET request, DWORD totalLength) {
     INTERNET_BUFFERSA buffers;
     buffers.dwBufferTotal = totalLength;
-    if (!HttpSendRequestExA(request, &buffers, nullptr, 0, 0))
+    if (!HttpSendRequestExA(request, &buffers, nullptr, 0, 0)) {
         ThrowException(HTTPCLIENT_ERR_HTTPSENDREQUESTEX_FAILED, GetLastError());
+    }
 }
 
 void CHttpToolA::WritePost(HINTERNET request, const void* data, DWORD length) {
@@ -100,28 +108,32 @@ void CHttpToolA::WritePost(HINTERNET request, const void* data, DWORD length) {
     const char* bytes = static_cast<const char*>(data);
     while (length > 0) {
         DWORD written = 0;
-        if (!InternetWriteFile(request, bytes, length, &written))
+        if (!InternetWriteFile(request, bytes, length, &written)) {
             ThrowException(HTTPCLIENT_ERR_INTERNETWRITEFILE_FAILED, GetLastError());
+        }
         bytes += written;
         length -= written;
     }
 }
 
 void CHttpToolA::EndRequest(HINTERNET request) {
-    if (!HttpEndRequestA(request, nullptr, 0, 0))
+    if (!HttpEndRequestA(request, nullptr, 0, 0)) {
         ThrowException(HTTPCLIENT_ERR_HTTPENDREQUEST_FAILED, GetLastError());
+    }
 }
 
 void CHttpToolA::SetOption(HINTERNET handle, DWORD option, const std::string& value) {
-    if (!InternetSetOptionA(handle, option, value.c_str(), static_cast<DWORD>(value.size() + 1)))
+    if (!InternetSetOptionA(handle, option, value.c_str(), static_cast<DWORD>(value.size() + 1))) {
         ThrowException(HTTPCLIENT_ERR_INTERNETSETOPTION_FAILED, GetLastError());
+    }
 }
 
 DWORD CHttpToolA::QueryStatusCode(HINTERNET request) {
     DWORD status = 0, length = sizeof status;
     if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length,
-                        nullptr))
+                        nullptr)) {
         ThrowException(HTTPCLIENT_ERR_HTTPQUERYINFO_FAILED, GetLastError());
+    }
     return status;
 }
 
@@ -129,11 +141,13 @@ std::string CHttpToolA::QueryStatusText(HINTERNET request) {
     std::vector<char> buffer(64);
     DWORD length = static_cast<DWORD>(buffer.size());
     if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_TEXT, buffer.data(), &length, nullptr)) {
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
             ThrowException(HTTPCLIENT_ERR_HTTPQUERYINFO_FAILED, GetLastError());
+        }
         buffer.resize(length);
-        if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_TEXT, buffer.data(), &length, nullptr))
+        if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_TEXT, buffer.data(), &length, nullptr)) {
             ThrowException(HTTPCLIENT_ERR_HTTPQUERYINFO_FAILED, GetLastError());
+        }
     }
     return std::string(buffer.data(), length);
 }
@@ -147,37 +161,43 @@ std::optional<std::string> CHttpToolA::QueryHeader(HINTERNET request, const std:
         std::copy(name.begin(), name.end(), buffer.begin());
         buffer[name.size()] = '\0';
         DWORD length = static_cast<DWORD>(buffer.size());
-        if (HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, buffer.data(), &length, index))
+        if (HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, buffer.data(), &length, index)) {
             return std::string(buffer.data(), length);
+        }
         const DWORD error = GetLastError();
-        if (error == ERROR_HTTP_HEADER_NOT_FOUND)
+        if (error == ERROR_HTTP_HEADER_NOT_FOUND) {
             return std::nullopt;
-        if (error != ERROR_INSUFFICIENT_BUFFER || attempt > 0)
+        }
+        if (error != ERROR_INSUFFICIENT_BUFFER || attempt > 0) {
             ThrowException(HTTPCLIENT_ERR_HTTPQUERYINFO_FAILED, error);
+        }
         buffer.resize(std::max<size_t>(length, name.size() + 1));
     }
 }
 
 DWORD CHttpToolA::ReadContent(HINTERNET request, BYTE* buffer, DWORD length) {
     DWORD read = 0;
-    if (!InternetReadFile(request, buffer, length, &read))
+    if (!InternetReadFile(request, buffer, length, &read)) {
         ThrowException(HTTPCLIENT_ERR_INTERNETREADFILE_FAILED, GetLastError());
+    }
     return read;
 }
 
 void CHttpToolA::CloseHandle(HINTERNET& handle) {
-    if (handle)
+    if (handle) {
         InternetCloseHandle(handle);
+    }
     handle = nullptr;
 }
 
 // ---- wide calls ----
 
 void CHttpToolW::CheckCodePage(const char* caller, UINT codePage) {
-    if (codePage == CP_UTF8 || codePage == CP_UTF7)
+    if (codePage == CP_UTF8 || codePage == CP_UTF7) {
         CHttpToolA::ThrowException(
             QString::fromLatin1(caller) +
             QStringLiteral(": CP_UTF8 and CP_UTF7 can not be used for the CodePage parameter."));
+    }
 }
 
 std::string CHttpToolW::Unicode2Ansi(const QString& text, UINT codePage) {
@@ -189,8 +209,9 @@ QString CHttpToolW::Ansi2Unicode(const std::string& text, UINT codePage) {
     CheckCodePage("CHttpToolW::Ansi2Unicode", codePage);
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString result = decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (decoder.hasError())
+    if (decoder.hasError()) {
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_MULTIBYTETOWIDECHAR_FAILED, EILSEQ);
+    }
     return result;
 }
 
@@ -206,12 +227,14 @@ HINTERNET CHttpToolW::OpenInternet(const QString& userAgent, DWORD accessType, c
 
 HINTERNET CHttpToolW::OpenConnection(HINTERNET internet, const QString& serverAddr,
                                      INTERNET_PORT port, UINT codePage) {
-    if (!internet)
+    if (!internet) {
         CHttpToolA::ThrowException(
             QStringLiteral("CHttpToolW::OpenConnection: hInternet can not be NULL."));
-    if (serverAddr.isEmpty())
+    }
+    if (serverAddr.isEmpty()) {
         CHttpToolA::ThrowException(
             QStringLiteral("CHttpToolW::OpenConnection: szServerAddr can not be an empty string."));
+    }
     CheckCodePage("CHttpToolW::OpenConnection", codePage);
     const std::string server = Unicode2Ansi(serverAddr, codePage);
     return CHttpToolA::OpenConnection(internet, server.c_str(), port, nullptr, nullptr);
@@ -219,9 +242,10 @@ HINTERNET CHttpToolW::OpenConnection(HINTERNET internet, const QString& serverAd
 
 HINTERNET CHttpToolW::OpenRequest(HINTERNET connection, const QString& verb,
                                   const QString& objectName, DWORD flags, UINT codePage) {
-    if (!connection)
+    if (!connection) {
         CHttpToolA::ThrowException(
             QStringLiteral("CHttpToolW::OpenRequest: hConnection can not be NULL."));
+    }
     CheckCodePage("CHttpToolW::OpenRequest", codePage);
     const std::string verbA = Unicode2Ansi(verb, codePage);
     const std::string object = Unicode2Ansi(objectName, codePage);
@@ -230,9 +254,10 @@ HINTERNET CHttpToolW::OpenRequest(HINTERNET connection, const QString& verb,
 
 void CHttpToolW::AddHeader(HINTERNET request, const QString& name, const QString& value,
                            UINT codePage) {
-    if (!request)
+    if (!request) {
         CHttpToolA::ThrowException(
             QStringLiteral("CHttpToolW::AddHeader: hRequest can not be NULL."));
+    }
     CheckCodePage("CHttpToolW::AddHeader", codePage);
     CHttpToolA::AddHeader(
         request, Unicode2Ansi(name, codePage) + ": " + Unicode2Ansi(value, codePage) + "\r\n");
@@ -242,8 +267,9 @@ std::optional<QString> CHttpToolW::GetHeader(HINTERNET request, const QString& n
                                              UINT codePage) {
     std::optional<std::string> value =
         CHttpToolA::QueryHeader(request, Unicode2Ansi(name, codePage), index);
-    if (!value)
+    if (!value) {
         return std::nullopt;
+    }
     return Ansi2Unicode(*value, codePage);
 }
 
@@ -253,8 +279,9 @@ int CHttpToolW::OpenFile(const QString& path, bool strict) {
     const std::string name = ToUtf8(path);
     int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0) {
-        if (!strict)
+        if (!strict) {
             return -1;
+        }
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_OPENFILE_FAILED, errno, path);
     }
     struct stat info;
@@ -262,8 +289,9 @@ int CHttpToolW::OpenFile(const QString& path, bool strict) {
         // A folder opens for reading here but has no bytes to send.
         const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(file);
-        if (!strict)
+        if (!strict) {
             return -1;
+        }
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_OPENFILE_FAILED, error, path);
     }
     ::posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -272,8 +300,9 @@ int CHttpToolW::OpenFile(const QString& path, bool strict) {
 
 std::uint64_t CHttpToolW::GetFileSize(int file, const QString& path) {
     struct stat info;
-    if (::fstat(file, &info) != 0)
+    if (::fstat(file, &info) != 0) {
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_GETFILESIZE_FAILED, errno, path);
+    }
     return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -281,37 +310,44 @@ DWORD CHttpToolW::ReadFile(int file, BYTE* buffer, DWORD length) {
     DWORD total = 0;
     while (total < length) {
         ssize_t n = ::read(file, buffer + total, length - total);
-        if (n < 0 && errno == EINTR)
+        if (n < 0 && errno == EINTR) {
             continue;
-        if (n < 0)
+        }
+        if (n < 0) {
             CHttpToolA::ThrowException(HTTPCLIENT_ERR_READFILE_FAILED, errno);
-        if (n == 0)
+        }
+        if (n == 0) {
             break;
+        }
         total += static_cast<DWORD>(n);
     }
     return total;
 }
 
 void CHttpToolW::RewindFile(int file) {
-    if (::lseek(file, 0, SEEK_SET) != 0)
+    if (::lseek(file, 0, SEEK_SET) != 0) {
         CHttpToolA::ThrowException(HTTPCLIENT_ERR_SETFILEPOINTER_FAILED, errno);
+    }
 }
 
 void CHttpToolW::CloseFile(int& file) {
-    if (file >= 0)
+    if (file >= 0) {
         ::close(file);
+    }
     file = -1;
 }
 
 QString CHttpToolW::GetMimeType(int file) {
     static const QString unknown = QStringLiteral("application/octet-stream");
-    if (file < 0)
+    if (file < 0) {
         return unknown;
+    }
     BYTE head[256];
     const DWORD length = ReadFile(file, head, sizeof head);
     RewindFile(file);
-    if (length == 0)
+    if (length == 0) {
         return unknown;
+    }
     // A magic cookie is not safe to share between threads; each thread that
     // uploads keeps its own.
     struct Cookie {
@@ -324,14 +360,16 @@ QString CHttpToolW::GetMimeType(int file) {
             }
         }
         ~Cookie() {
-            if (magic)
+            if (magic) {
                 magic_close(magic);
+            }
         }
     };
     thread_local Cookie cookie;
     const char* type = cookie.magic ? magic_buffer(cookie.magic, head, length) : nullptr;
-    if (!type || !*type)
+    if (!type || !*type) {
         return unknown;
+    }
     return QString::fromLatin1(type);
 }
 
@@ -341,8 +379,9 @@ std::optional<QString> CHttpToolW::CreateBoundary() {
         std::uint16_t data2, data3;
         std::uint8_t data4[8];
     } guid;
-    if (getrandom(&guid, sizeof guid, 0) != static_cast<ssize_t>(sizeof guid))
+    if (getrandom(&guid, sizeof guid, 0) != static_cast<ssize_t>(sizeof guid)) {
         return std::nullopt;
+    }
     guid.data3 = static_cast<std::uint16_t>((guid.data3 & 0x0FFF) | 0x4000);   // version 4
     guid.data4[0] = static_cast<std::uint8_t>((guid.data4[0] & 0x3F) | 0x80);  // variant
     char text[64];
@@ -365,8 +404,9 @@ std::string CHttpEncoderW::Utf8Encode(const QString& text) {
 }
 
 std::string CHttpEncoderW::UrlEncodeA(const QString& text, bool useUtf8, UINT codePage) {
-    if (!useUtf8)
+    if (!useUtf8) {
         CHttpToolW::CheckCodePage("CHttpEncoderW::UrlEncodeA", codePage);
+    }
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(static_cast<size_t>(text.size()) * 3);

@@ -16,8 +16,9 @@ public:
     bool Analyze(const StringType& url) {
         *this = CHttpUrlAnalyzerT();
         const qsizetype schemeEnd = url.indexOf(QStringLiteral("://"));
-        if (schemeEnd < 0)
+        if (schemeEnd < 0) {
             return false;
+        }
         m_scheme = url.left(schemeEnd);
         qsizetype pos = schemeEnd + 3;
         qsizetype hostEnd = pos;
@@ -25,8 +26,9 @@ public:
             const qsizetype close = url.indexOf(u']', hostEnd);
             hostEnd = close < 0 ? url.size() : close + 1;
         } else {
-            while (hostEnd < url.size() && !IsOneOf(url[hostEnd], u"/?#:"))
+            while (hostEnd < url.size() && !IsOneOf(url[hostEnd], u"/?#:")) {
                 ++hostEnd;
+            }
         }
         m_host = url.mid(pos, hostEnd - pos);
         m_afterHost = url.mid(hostEnd);
@@ -34,20 +36,23 @@ public:
         if (pos < url.size() && url[pos] == u':') {
             m_hasPort = true;
             qsizetype portEnd = ++pos;
-            while (portEnd < url.size() && !IsOneOf(url[portEnd], u"/?#"))
+            while (portEnd < url.size() && !IsOneOf(url[portEnd], u"/?#")) {
                 ++portEnd;
+            }
             m_port = url.mid(pos, portEnd - pos);
             pos = portEnd;
         }
         qsizetype pathEnd = pos;
-        while (pathEnd < url.size() && !IsOneOf(url[pathEnd], u"?#"))
+        while (pathEnd < url.size() && !IsOneOf(url[pathEnd], u"?#")) {
             ++pathEnd;
+        }
         m_path = url.mid(pos, pathEnd - pos);
         pos = pathEnd;
         if (pos < url.size() && url[pos] == u'?') {
             qsizetype queryEnd = url.indexOf(u'#', pos);
-            if (queryEnd < 0)
+            if (queryEnd < 0) {
                 queryEnd = url.size();
+            }
             m_query = url.mid(pos, queryEnd - pos);
             pos = queryEnd;
         }
@@ -67,9 +72,11 @@ public:
 
 private:
     static bool IsOneOf(QChar c, const char16_t* set) {
-        for (; *set; ++set)
-            if (c == QChar(*set))
+        for (; *set; ++set) {
+            if (c == QChar(*set)) {
                 return true;
+            }
+        }
         return false;
     }
 

@@ -21,8 +21,9 @@ std::string Text(const char* s) {
 }
 
 std::string_view Lines(const char* s, DWORD length) {
-    if (!s)
+    if (!s) {
         return {};
+    }
     return length == static_cast<DWORD>(-1) ? std::string_view(s) : std::string_view(s, length);
 }
 
@@ -72,8 +73,9 @@ bool IsHexDigit(char c) {
 std::string EscapeTarget(std::string_view name) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
-    if (name.empty() || name.front() != '/')
+    if (name.empty() || name.front() != '/') {
         out += '/';
+    }
     for (size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
         const bool escape =
@@ -150,8 +152,9 @@ DWORD ErrorFromCurl(CURLcode code, CURL* easy) {
             // of our own always has a scheme we speak.
             long status = 0;
             if (easy && curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
-                status >= 300 && status < 400)
+                status >= 300 && status < 400) {
                 return ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
+            }
             return ERROR_INTERNET_INVALID_URL;
         }
         case CURLE_URL_MALFORMAT:
@@ -179,12 +182,15 @@ DWORD ErrorFromCurl(CURLcode code, CURL* easy) {
         case CURLE_PEER_FAILED_VERIFICATION: {
             // libcurl checks the host name itself after the chain verified.
             long verify = X509_V_OK;
-            if (easy)
+            if (easy) {
                 curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
-            if (verify == X509_V_OK || verify == X509_V_ERR_HOSTNAME_MISMATCH)
+            }
+            if (verify == X509_V_OK || verify == X509_V_ERR_HOSTNAME_MISMATCH) {
                 return ERROR_INTERNET_SEC_CERT_CN_INVALID;
-            if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
+            }
+            if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID) {
                 return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
+            }
             return ERROR_INTERNET_INVALID_CA;
         }
         case CURLE_SSL_CONNECT_ERROR:
@@ -245,8 +251,9 @@ HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, INTERNET_
                            const char* userName, const char* password, DWORD service, DWORD,
                            DWORD_PTR) {
     auto* session = As<SessionHandle>(internet, InetHandle::Kind::Session);
-    if (!session)
+    if (!session) {
         return nullptr;
+    }
     if (!serverName || !*serverName || service != INTERNET_SERVICE_HTTP) {
         Fail(ERROR_INVALID_PARAMETER,
              QStringLiteral("cannot connect to \"%1\" for service %2: "
@@ -267,8 +274,9 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* o
                            const char* version, const char*, const char* const* acceptTypes,
                            DWORD flags, DWORD_PTR) {
     auto* c = As<ConnectionHandle>(connection, InetHandle::Kind::Connection);
-    if (!c)
+    if (!c) {
         return nullptr;
+    }
     if (version && *version && std::strcmp(version, "HTTP/1.1") != 0 &&
         std::strcmp(version, "HTTP/1.0") != 0) {
         Fail(ERROR_INVALID_PARAMETER,
@@ -279,8 +287,9 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* o
     }
     const bool secure = flags & INTERNET_FLAG_SECURE;
     std::string host = c->server.host;
-    if (host.find(':') != std::string::npos && host.front() != '[')
+    if (host.find(':') != std::string::npos && host.front() != '[') {
         host = "[" + host + "]";
+    }
     INTERNET_PORT port = c->server.port
                              ? c->server.port
                              : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
@@ -290,8 +299,9 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* o
                                       !(flags & INTERNET_FLAG_NO_AUTO_REDIRECT));
     if (acceptTypes && acceptTypes[0]) {
         std::string accept = "Accept: ";
-        for (const char* const* t = acceptTypes; *t; ++t)
+        for (const char* const* t = acceptTypes; *t; ++t) {
             accept += (t == acceptTypes ? "" : ", ") + std::string(*t);
+        }
         request->AddHeaders(accept, HTTP_ADDREQ_FLAG_ADD);
     }
     return request;
@@ -312,10 +322,12 @@ bool HttpSendRequestA(HINTERNET request, const char* headers, DWORD headersLengt
 bool HttpSendRequestExA(HINTERNET request, const INTERNET_BUFFERSA* buffersIn, INTERNET_BUFFERSA*,
                         DWORD, DWORD_PTR) {
     RequestHandle* r = AsRequest(request);
-    if (!r)
+    if (!r) {
         return false;
-    if (!buffersIn)
+    }
+    if (!buffersIn) {
         return r->SendHead({}, 0);
+    }
     return r->SendHead(Lines(buffersIn->lpcszHeader, buffersIn->dwHeadersLength),
                        buffersIn->dwBufferTotal);
 }
@@ -376,14 +388,16 @@ bool InternetCloseHandle(HINTERNET handle) {
 std::vector<std::string> ExportCookies() {
     std::vector<std::string> lines;
     CURL* e = curl_easy_init();
-    if (!e)
+    if (!e) {
         return lines;
+    }
     curl_easy_setopt(e, CURLOPT_SHARE, ProcessShare());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     curl_slist* list = nullptr;
     if (curl_easy_getinfo(e, CURLINFO_COOKIELIST, &list) == CURLE_OK) {
-        for (curl_slist* item = list; item; item = item->next)
+        for (curl_slist* item = list; item; item = item->next) {
             lines.emplace_back(item->data);
+        }
     }
     curl_slist_free_all(list);
     curl_easy_cleanup(e);

@@ -28,19 +28,22 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
         s.remove_prefix(1);
+    }
     while (!s.empty() &&
-           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+           (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
         s.remove_suffix(1);
+    }
     return s;
 }
 
 // Trusts the CA file named by LUMETTA_CA_FILE in addition to the system's.
 CURLcode AddExtraCa(CURL*, void* sslContext, void*) {
     const char* file = std::getenv("LUMETTA_CA_FILE");
-    if (!file || !*file)
+    if (!file || !*file) {
         return CURLE_OK;
+    }
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
     return X509_STORE_load_file(store, file) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
@@ -52,10 +55,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         line = Trim(line);
-        if (!line.empty())
+        if (!line.empty()) {
             lines.emplace_back(line);
-        if (end == std::string_view::npos)
+        }
+        if (end == std::string_view::npos) {
             break;
+        }
         text.remove_prefix(end + 1);
     }
     return lines;
@@ -80,12 +85,15 @@ RequestHandle::RequestHandle(const ConnectionHandle& connection, std::string ver
 RequestHandle::~RequestHandle() {
     // Removing an unfinished transfer and cleaning up its multi handle closes
     // its connection: an abandoned request leaves nothing open.
-    if (m_multi && m_easy)
+    if (m_multi && m_easy) {
         curl_multi_remove_handle(m_multi, m_easy);
-    if (m_easy)
+    }
+    if (m_easy) {
         curl_easy_cleanup(m_easy);
-    if (m_multi)
+    }
+    if (m_multi) {
         curl_multi_cleanup(m_multi);
+    }
     curl_slist_free_all(m_headerList);
 }
 
@@ -125,12 +133,14 @@ bool RequestHandle::FailTransfer() {
 }
 
 bool RequestHandle::AddHeaders(std::string_view lines, DWORD modifiers) {
-    if (m_stage != Stage::Opened)
+    if (m_stage != Stage::Opened) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    }
     for (std::string& line : SplitLines(lines)) {
         size_t colon = line.find(':');
-        if (colon == std::string::npos || colon == 0)
+        if (colon == std::string::npos || colon == 0) {
             return Fail(ERROR_INVALID_PARAMETER);
+        }
         std::string_view name = Trim(std::string_view(line).substr(0, colon));
         if (modifiers & HTTP_ADDREQ_FLAG_REPLACE) {
             std::erase_if(m_headers, [&](const std::string& h) {
@@ -144,29 +154,34 @@ bool RequestHandle::AddHeaders(std::string_view lines, DWORD modifiers) {
 
 bool RequestHandle::Start(bool streamed, const void* body, DWORD length,
                           std::string_view extraHeaders) {
-    if (m_stage != Stage::Opened)
+    if (m_stage != Stage::Opened) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    if (!AddHeaders(extraHeaders, HTTP_ADDREQ_FLAG_ADD))
+    }
+    if (!AddHeaders(extraHeaders, HTTP_ADDREQ_FLAG_ADD)) {
         return false;
+    }
     // A streamed body cannot be sent twice, so an upload never follows a redirect.
     m_follow = m_follow && !streamed;
     EnsureCurl();
     m_easy = curl_easy_init();
     m_multi = curl_multi_init();
-    if (!m_easy || !m_multi)
+    if (!m_easy || !m_multi) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
 
     SetUpTransfer();
     SetUpTls();
     SetUpProxy();
     SetUpAuthentication();
     SetUpBody(streamed, body, length);
-    if (!SetUpHeaders())
+    if (!SetUpHeaders()) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
     SetUpCallbacks();
 
-    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
+    if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK) {
         return Fail(ERROR_INTERNET_INTERNAL_ERROR);
+    }
     m_stage = Stage::Sending;
     return true;
 }
@@ -176,8 +191,9 @@ void RequestHandle::SetUpTransfer() {
     curl_easy_setopt(e, CURLOPT_URL, m_url.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     // LUMETTA_INET_TRACE prints every request and response head to stderr.
-    if (std::getenv("LUMETTA_INET_TRACE"))
+    if (std::getenv("LUMETTA_INET_TRACE")) {
         curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    }
     curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L);
     curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(kStagingSize));
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -192,8 +208,9 @@ void RequestHandle::SetUpTransfer() {
     const bool secure = m_url.rfind("https://", 0) == 0;
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    if (!settings.agent.empty())
+    if (!settings.agent.empty()) {
         curl_easy_setopt(e, CURLOPT_USERAGENT, settings.agent.c_str());
+    }
 }
 
 void RequestHandle::SetUpTls() {
@@ -212,8 +229,9 @@ void RequestHandle::SetUpProxy() {
             break;
         case INTERNET_OPEN_TYPE_PROXY:
             curl_easy_setopt(e, CURLOPT_PROXY, settings.proxy.c_str());
-            if (!settings.proxyBypass.empty())
+            if (!settings.proxyBypass.empty()) {
                 curl_easy_setopt(e, CURLOPT_NOPROXY, settings.proxyBypass.c_str());
+            }
             break;
         default:  // libcurl reads the proxy variables of the environment
             break;
@@ -241,8 +259,9 @@ void RequestHandle::SetUpBody(bool streamed, const void* body, DWORD length) {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     } else {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
-        if (m_verb != "POST")
+        if (m_verb != "POST") {
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m_verb.c_str());
+        }
         if (streamed) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_bodyTotal));
             curl_easy_setopt(e, CURLOPT_READFUNCTION, OnRead);
@@ -260,21 +279,24 @@ bool RequestHandle::SetUpHeaders() {
     // not ours to add.
     auto append = [this](const char* line) {
         curl_slist* next = curl_slist_append(m_headerList, line);
-        if (next)
+        if (next) {
             m_headerList = next;
+        }
         return next != nullptr;
     };
     for (const std::string& h : m_headers) {
-        if (!append(h.c_str()))
+        if (!append(h.c_str())) {
             return false;
+        }
     }
     for (const char* h : {"Expect:", "Content-Type:", "Accept: */*"}) {
         bool given = std::any_of(m_headers.begin(), m_headers.end(), [&](const std::string& x) {
             return EqualNoCase(std::string_view(x).substr(0, x.find(':')),
                                std::string_view(h).substr(0, std::strchr(h, ':') - h));
         });
-        if (!given && !append(h))
+        if (!given && !append(h)) {
             return false;
+        }
     }
     curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headerList);
     return true;
@@ -298,13 +320,16 @@ bool RequestHandle::Pump(Done done) {
     auto lastProgressAt = Clock::now();
     std::uint64_t lastProgress = m_progress;
     for (;;) {
-        if (done())
+        if (done()) {
             return true;
-        if (m_done)
+        }
+        if (m_done) {
             return FailTransfer();
+        }
         int running = 0;
-        if (curl_multi_perform(m_multi, &running) != CURLM_OK)
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
             return Fail(ERROR_INTERNET_INTERNAL_ERROR);
+        }
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(m_multi, &queued)) {
             if (msg->msg == CURLMSG_DONE) {
@@ -312,10 +337,12 @@ bool RequestHandle::Pump(Done done) {
                 m_result = msg->data.result;
             }
         }
-        if (done())
+        if (done()) {
             return true;
-        if (m_done)
+        }
+        if (m_done) {
             return FailTransfer();
+        }
 
         const auto now = Clock::now();
         if (m_progress != lastProgress) {
@@ -324,8 +351,9 @@ bool RequestHandle::Pump(Done done) {
         } else {
             // Before the first byte moves, the connect timeout runs as well.
             auto limit = std::chrono::milliseconds(settings.stallTimeoutMs);
-            if (!m_connected)
+            if (!m_connected) {
                 limit += std::chrono::milliseconds(settings.connectTimeoutMs);
+            }
             if (now - lastProgressAt > limit) {
                 curl_multi_remove_handle(m_multi, m_easy);
                 m_done = true;
@@ -339,27 +367,32 @@ bool RequestHandle::Pump(Done done) {
 }
 
 void RequestHandle::Resume(bool send, bool recv) {
-    if (send)
+    if (send) {
         m_sendPaused = false;
-    if (recv)
+    }
+    if (recv) {
         m_recvPaused = false;
+    }
     curl_easy_pause(m_easy,
                     (m_sendPaused ? CURLPAUSE_SEND : 0) | (m_recvPaused ? CURLPAUSE_RECV : 0));
 }
 
 bool RequestHandle::Send(std::string_view extraHeaders, const void* body, DWORD length) {
-    if (!Start(false, body, length, extraHeaders))
+    if (!Start(false, body, length, extraHeaders)) {
         return false;
-    if (!Pump([this] { return m_headDone; }))
+    }
+    if (!Pump([this] { return m_headDone; })) {
         return false;
+    }
     m_stage = Stage::HeadIn;
     return true;
 }
 
 bool RequestHandle::SendHead(std::string_view extraHeaders, DWORD bodyTotal) {
     m_bodyTotal = bodyTotal;
-    if (!Start(true, nullptr, 0, extraHeaders))
+    if (!Start(true, nullptr, 0, extraHeaders)) {
         return false;
+    }
     // The head is on its way once the connection (with its TLS handshake)
     // stands; connection failures are reported here.
     return Pump([this] { return m_connected || m_headDone; });
@@ -367,10 +400,12 @@ bool RequestHandle::SendHead(std::string_view extraHeaders, DWORD bodyTotal) {
 
 // Hands the pending bytes to the transfer and drives it until they are taken.
 bool RequestHandle::DrainSource() {
-    if (m_sourceLength == 0)
+    if (m_sourceLength == 0) {
         return true;
-    if (m_sendPaused)
+    }
+    if (m_sendPaused) {
         Resume(true, false);
+    }
     bool ok = Pump([this] { return m_sourceLength == 0; });
     m_source = nullptr;
     m_sourceLength = 0;
@@ -378,18 +413,22 @@ bool RequestHandle::DrainSource() {
 }
 
 bool RequestHandle::Write(const void* data, DWORD length, DWORD* written) {
-    if (written)
+    if (written) {
         *written = 0;
-    if (m_stage != Stage::Sending)
+    }
+    if (m_stage != Stage::Sending) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    if (m_bodyAccepted + length > m_bodyTotal)
+    }
+    if (m_bodyAccepted + length > m_bodyTotal) {
         return Fail(ERROR_INVALID_PARAMETER);
+    }
     const char* bytes = static_cast<const char*>(data);
     if (m_staging.empty() && length >= kStagingSize) {
         m_source = bytes;  // large writes go out from the caller's buffer
         m_sourceLength = length;
-        if (!DrainSource())
+        if (!DrainSource()) {
             return false;
+        }
     } else {
         m_staging.insert(m_staging.end(), bytes, bytes + length);
         if (m_staging.size() >= kStagingSize || m_bodyAccepted + length == m_bodyTotal) {
@@ -397,42 +436,51 @@ bool RequestHandle::Write(const void* data, DWORD length, DWORD* written) {
             m_sourceLength = m_staging.size();
             bool ok = DrainSource();
             m_staging.clear();
-            if (!ok)
+            if (!ok) {
                 return false;
+            }
         }
     }
     m_bodyAccepted += length;
-    if (written)
+    if (written) {
         *written = length;
+    }
     return true;
 }
 
 bool RequestHandle::End() {
-    if (m_stage != Stage::Sending)
+    if (m_stage != Stage::Sending) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    if (m_bodyAccepted != m_bodyTotal)
+    }
+    if (m_bodyAccepted != m_bodyTotal) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
-    if (!Pump([this] { return m_headDone; }))
+    }
+    if (!Pump([this] { return m_headDone; })) {
         return false;
+    }
     m_stage = Stage::HeadIn;
     return true;
 }
 
 bool RequestHandle::Read(void* buffer, DWORD toRead, DWORD* read) {
     *read = 0;
-    if (m_stage != Stage::HeadIn)
+    if (m_stage != Stage::HeadIn) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    }
     if (m_receivedPos == m_received.size() && !m_done) {
         m_received.clear();
         m_receivedPos = 0;
-        if (m_recvPaused)
+        if (m_recvPaused) {
             Resume(false, true);
-        if (!Pump([this] { return m_receivedPos < m_received.size() || m_done; }))
+        }
+        if (!Pump([this] { return m_receivedPos < m_received.size() || m_done; })) {
             return false;
+        }
     }
     size_t available = m_received.size() - m_receivedPos;
-    if (available == 0)
+    if (available == 0) {
         return m_result == CURLE_OK ? true : FailTransfer();
+    }
     size_t n = std::min<size_t>(available, toRead);
     std::memcpy(buffer, m_received.data() + m_receivedPos, n);
     m_receivedPos += n;
@@ -442,8 +490,9 @@ bool RequestHandle::Read(void* buffer, DWORD toRead, DWORD* read) {
 
 const std::string* RequestHandle::FindHeader(std::string_view name, DWORD index) const {
     for (const auto& [n, v] : m_responseHeaders) {
-        if (EqualNoCase(n, name) && index-- == 0)
+        if (EqualNoCase(n, name) && index-- == 0) {
             return &v;
+        }
     }
     return nullptr;
 }
@@ -459,10 +508,12 @@ bool RequestHandle::QueryText(const std::string& text, void* buffer, DWORD* leng
 }
 
 bool RequestHandle::Query(DWORD level, void* buffer, DWORD* length, DWORD* index) {
-    if (!length)
+    if (!length) {
         return Fail(ERROR_INVALID_PARAMETER);
-    if (m_stage != Stage::HeadIn)
+    }
+    if (m_stage != Stage::HeadIn) {
         return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+    }
     const bool asNumber = level & HTTP_QUERY_FLAG_NUMBER;
     level &= ~HTTP_QUERY_FLAG_NUMBER;
     DWORD occurrence = index ? *index : 0;
@@ -480,8 +531,9 @@ bool RequestHandle::Query(DWORD level, void* buffer, DWORD* length, DWORD* index
         }
         case HTTP_QUERY_RAW_HEADERS_CRLF:
             text = m_statusLine + "\r\n";
-            for (const auto& [n, v] : m_responseHeaders)
+            for (const auto& [n, v] : m_responseHeaders) {
                 text += n + ": " + v + "\r\n";
+            }
             text += "\r\n";
             break;
         case HTTP_QUERY_CONTENT_LENGTH:
@@ -491,8 +543,9 @@ bool RequestHandle::Query(DWORD level, void* buffer, DWORD* length, DWORD* index
                                                  strnlen(static_cast<const char*>(buffer), *length))
                                    : std::string("Content-Length");
             const std::string* value = FindHeader(name, occurrence);
-            if (!value)
+            if (!value) {
                 return Fail(ERROR_HTTP_HEADER_NOT_FOUND);
+            }
             text = *value;
             break;
         }
@@ -510,8 +563,9 @@ bool RequestHandle::Query(DWORD level, void* buffer, DWORD* length, DWORD* index
     } else if (!QueryText(text, buffer, length)) {
         return false;
     }
-    if (index)
+    if (index) {
         *index = occurrence + 1;
+    }
     return true;
 }
 
@@ -554,8 +608,9 @@ size_t RequestHandle::OnHeader(char* data, size_t size, size_t count, void* self
     } else if (Trim(line).empty()) {
         const bool interim = r->m_statusCode < 200 || (r->m_follow && IsRedirect(r->m_statusCode) &&
                                                        r->FindHeader("Location", 0) != nullptr);
-        if (!interim)
+        if (!interim) {
             r->m_headDone = true;
+        }
     } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
         r->m_responseHeaders.emplace_back(std::string(Trim(line.substr(0, colon))),
                                           std::string(Trim(line.substr(colon + 1))));

@@ -150,8 +150,9 @@ TEST(HttpClientMap, OrdersNamesWithoutCaseAndKeepsInsertionOrderOfEqualNames) {
     map.Add("a", QStringLiteral("3"), 4);
     map.Add("B", std::nullopt);
     QStringList order;
-    for (const auto& [name, value] : map)
+    for (const auto& [name, value] : map) {
         order << name + "=" + value.szValue.value_or("none");
+    }
     EXPECT_EQ(order.join(","), QStringLiteral("A=2,a=3,b=1,B=none"));
     EXPECT_EQ(map.Count("a"), 2u);
     EXPECT_EQ(map.Get("A", 1)->dwFlag, 4u);

@@ -36,8 +36,9 @@ protected:
         client.StartUpload(service.RawUrl("/raw"), flags);
         CHttpPostStat stat;
         client.QueryPostStat(stat);
-        if (announced)
+        if (announced) {
             *announced = stat.ActualTotalByte();
+        }
         auto response = RunPost(client);
         EXPECT_EQ(response->GetStatus(), 200u);
         EXPECT_EQ(ReadBody(*response), "stored");
@@ -47,8 +48,9 @@ protected:
     static std::string JpegBytes(size_t size) {
         std::string bytes("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00",
                           20);
-        while (bytes.size() < size)
+        while (bytes.size() < size) {
             bytes += static_cast<char>(bytes.size() * 31 % 256);
+        }
         return bytes;
     }
 
@@ -256,8 +258,9 @@ TEST_F(HttpClientUpload, ParametersAreLockedWhileAPostIsActive) {
 TEST_F(HttpClientUpload, AbortPostLeavesNoOpenConnection) {
     client.AddParam("Test", MakeFile("big.jpg", JpegBytes(3 << 20)));
     client.StartUpload(service.RawUrl("/raw"));
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 20; ++i) {
         ASSERT_EQ(client.ContinuePost(10240), nullptr);
+    }
     EXPECT_EQ(testsupport::CountClientConnectionsTo(service.RawPort()), 1);
     EXPECT_TRUE(client.AbortPost());
     EXPECT_EQ(testsupport::CountClientConnectionsTo(service.RawPort()), 0);

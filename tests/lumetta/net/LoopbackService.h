@@ -25,8 +25,9 @@ struct ReceivedRequest {
 
 inline std::string DataBody() {
     std::string body;
-    for (int i = 0; i < 50000; ++i)
+    for (int i = 0; i < 50000; ++i) {
         body += static_cast<char>(i * 7 % 251);
+    }
     return body;
 }
 
@@ -99,7 +100,8 @@ inline std::unique_ptr<Kesto::CHttpResponse> RunPost(Kesto::CHttpClient& client,
 inline std::string ReadBody(Kesto::CHttpResponse& response) {
     std::string body;
     Kesto::BYTE buffer[10240];
-    while (Kesto::DWORD n = response.ReadContent(buffer, 10239))
+    while (Kesto::DWORD n = response.ReadContent(buffer, 10239)) {
         body.append(reinterpret_cast<char*>(buffer), n);
+    }
     return body;
 }

@@ -39,8 +39,9 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(m_listener, 4) != 0)
+            listen(m_listener, 4) != 0) {
             ADD_FAILURE() << "proxy cannot listen";
+        }
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Serve(); });
@@ -64,8 +65,9 @@ private:
             char buffer[1024];
             while (head.find("\r\n\r\n") == std::string::npos) {
                 ssize_t n = recv(s, buffer, sizeof buffer, 0);
-                if (n <= 0)
+                if (n <= 0) {
                     break;
+                }
                 head.append(buffer, static_cast<size_t>(n));
             }
             {
@@ -88,8 +90,9 @@ private:
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
+        if (const char* old = std::getenv(name)) {
             m_old = old;
+        }
         value ? setenv(name, value, 1) : unsetenv(name);
     }
     ~ScopedEnv() { m_old ? setenv(m_name, m_old->c_str(), 1) : unsetenv(m_name); }
@@ -121,8 +124,9 @@ protected:
 
     void TearDown() override {
         for (HINTERNET* h : {&request, &connection, &session}) {
-            if (*h)
+            if (*h) {
                 InternetCloseHandle(*h);
+            }
             *h = nullptr;
         }
     }
@@ -131,8 +135,9 @@ protected:
         std::string body;
         char buffer[1000];
         DWORD n = 0;
-        while (InternetReadFile(r, buffer, sizeof buffer, &n) && n > 0)
+        while (InternetReadFile(r, buffer, sizeof buffer, &n) && n > 0) {
             body.append(buffer, n);
+        }
         return body;
     }
 
@@ -202,8 +207,9 @@ TEST_F(InetTest, GetReadsStatusHeadersAndBody) {
     for (;;) {
         length = sizeof text;
         std::strcpy(text, "x-twice");
-        if (!HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, text, &length, &index))
+        if (!HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, text, &length, &index)) {
             break;
+        }
         values += std::string(text) + ";";
     }
     EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
@@ -263,8 +269,9 @@ TEST_F(InetTest, StreamedBodyArrivesWholeWithItsLength) {
     });
     server.Start();
     std::string body;
-    for (int i = 0; i < 300000; ++i)
+    for (int i = 0; i < 300000; ++i) {
         body += static_cast<char>('a' + i % 26);
+    }
     ASSERT_TRUE(Open("POST", "/up"));
     INTERNET_BUFFERSA buffers;
     buffers.dwBufferTotal = static_cast<DWORD>(body.size());
@@ -451,8 +458,9 @@ TEST_F(InetTest, FailuresReportTheirErrorCode) {
     char buffer[4096];
     DWORD n = 0, total = 0;
     bool ok = true;
-    while ((ok = InternetReadFile(request, buffer, sizeof buffer, &n)) && n > 0)
+    while ((ok = InternetReadFile(request, buffer, sizeof buffer, &n)) && n > 0) {
         total += n;
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(GetLastError(), ERROR_INTERNET_CONNECTION_ABORTED);
     EXPECT_LT(total, 100000u);
@@ -483,8 +491,9 @@ TEST_F(InetTest, FailuresWarnNamingTheRequestAndNoSecret) {
     EXPECT_TRUE(text.contains("/me/photos?access_token=<redacted>&ACCESS%5FTOKEN=<redacted>&a=1"))
         << text.toStdString();
     EXPECT_TRUE(text.contains(curl_easy_strerror(CURLE_COULDNT_CONNECT))) << text.toStdString();
-    for (const char* secret : {"pass-word-1", "tok-en-2", "tok-en-3", "cook-ie-4"})
+    for (const char* secret : {"pass-word-1", "tok-en-2", "tok-en-3", "cook-ie-4"}) {
         EXPECT_FALSE(text.contains(secret)) << secret << " in " << text.toStdString();
+    }
     TearDown();
 
     ASSERT_TRUE(Open("GET", "/me"));
@@ -544,8 +553,9 @@ TEST_F(InetTest, ProxyAndAccountsGoWhereTheSettingsSay) {
             session, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()), c.serverUser,
             c.serverUser ? "site-pass" : nullptr, INTERNET_SERVICE_HTTP, 0, 0);
         for (auto [option, value] : {std::pair{INTERNET_OPTION_PROXY_USERNAME, "proxy-user"},
-                                     std::pair{INTERNET_OPTION_PROXY_PASSWORD, "proxy-pass"}})
+                                     std::pair{INTERNET_OPTION_PROXY_PASSWORD, "proxy-pass"}}) {
             ASSERT_TRUE(InternetSetOptionA(connection, option, value, DWORD(strlen(value) + 1)));
+        }
         request = HttpOpenRequestA(connection, "GET", "/who", nullptr, nullptr, nullptr,
                                    INTERNET_FLAG_SECURE, 0);
         const bool sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);

@@ -16,8 +16,9 @@ namespace testsupport {
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot make a temporary folder");
+    }
     m_path = pattern;
 }
 
@@ -28,15 +29,17 @@ TempFolder::~TempFolder() {
 
 HttpsTestServer::HttpsTestServer(const TestPki& pki)
     : m_server(pki.certFile.c_str(), pki.keyFile.c_str()) {
-    if (!m_server.is_valid())
+    if (!m_server.is_valid()) {
         throw std::runtime_error("the test server cannot load its certificate");
+    }
     // Uploads in benchmarks run long; a stuck client still ends its thread.
     m_server.set_read_timeout(120);
     m_server.set_write_timeout(120);
     m_server.set_payload_max_length(std::numeric_limits<size_t>::max());
     m_port = m_server.bind_to_any_port("127.0.0.1");
-    if (m_port <= 0)
+    if (m_port <= 0) {
         throw std::runtime_error("the test server cannot bind to loopback");
+    }
 }
 
 void HttpsTestServer::Start() {
@@ -49,12 +52,14 @@ void HttpsTestServer::Start() {
 }
 
 HttpsTestServer::~HttpsTestServer() {
-    if (!m_thread.joinable())
+    if (!m_thread.joinable()) {
         return;
+    }
     // stop() reaches only an accept loop that has begun; a server started a
     // moment ago may not be there yet.
-    while (!m_server.is_running() && !m_listenReturned)
+    while (!m_server.is_running() && !m_listenReturned) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     m_server.stop();
     m_thread.join();
 }
@@ -70,8 +75,9 @@ int FreeLoopbackPort() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("cannot find a free loopback port");
+    }
     close(fd);
     return ntohs(address.sin_port);
 }
@@ -89,8 +95,9 @@ int CountClientConnectionsTo(int port) {
             auto portOf = [](const std::string& address) {
                 return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
             };
-            if (state == "01" && portOf(remote) == port && portOf(local) != port)
+            if (state == "01" && portOf(remote) == port && portOf(local) != port) {
                 ++count;
+            }
         }
     }
     return count;

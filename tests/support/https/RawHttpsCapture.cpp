@@ -36,8 +36,9 @@ RawHttpsCapture::RawHttpsCapture(const TestPki& pki) {
     m_context = SSL_CTX_new(TLS_server_method());
     if (!m_context ||
         SSL_CTX_use_certificate_file(m_context, pki.certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
-        SSL_CTX_use_PrivateKey_file(m_context, pki.keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
+        SSL_CTX_use_PrivateKey_file(m_context, pki.keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
         throw std::runtime_error("the capture server cannot load its certificate");
+    }
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -45,8 +46,9 @@ RawHttpsCapture::RawHttpsCapture(const TestPki& pki) {
     socklen_t length = sizeof address;
     if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(m_listener, 16) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error("the capture server cannot listen on loopback");
+    }
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { Serve(); });
 }
@@ -71,8 +73,9 @@ RawRequest RawHttpsCapture::Last() {
 void RawHttpsCapture::Serve() {
     while (!m_stopping) {
         int socket = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0)
+        if (socket < 0) {
             continue;
+        }
         Handle(socket);
         close(socket);
     }
@@ -95,11 +98,13 @@ void RawHttpsCapture::Handle(int socket) {
                 const std::string length = probe.Header("Content-Length");
                 wanted = headEnd + 4 + (length.empty() ? 0 : std::stoull(length));
             }
-            if (headEnd != std::string::npos && data.size() >= wanted)
+            if (headEnd != std::string::npos && data.size() >= wanted) {
                 break;
+            }
             int n = SSL_read(ssl, buffer, sizeof buffer);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             data.append(buffer, n);
         }
         if (headEnd != std::string::npos && data.size() >= wanted) {

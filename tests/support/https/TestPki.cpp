@@ -24,8 +24,9 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
 using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
 
 void Check(bool ok, const char* what) {
-    if (!ok)
+    if (!ok) {
         throw std::runtime_error(std::string("test certificates: ") + what);
+    }
 }
 
 KeyPtr NewKey() {
