@@ -26,13 +26,13 @@ class PaddedCopy final : public vela::core::doubler::PoolTask {
 public:
     PaddedCopy(int width, int height, int stride, const unsigned char* source, int border,
                int paddedStride, unsigned char* padded)
-        : width_(width),
-          height_(height),
-          stride_(stride),
-          source_(source),
-          border_(border),
-          paddedStride_(paddedStride),
-          padded_(padded) {}
+        : m_nWidth(width),
+          m_nHeight(height),
+          m_nStride(stride),
+          m_pSource(source),
+          m_nBorder(border),
+          m_nPaddedStride(paddedStride),
+          m_pPadded(padded) {}
 
     void Build(int threads) {
         {
@@ -40,21 +40,22 @@ public:
             lease.Open(*this);
             Run(0);
         }
-        const size_t paddedRow = static_cast<size_t>(width_ + 2 * border_) * 3;
-        const unsigned char* first = padded_ + static_cast<size_t>(border_) * paddedStride_;
+        const size_t paddedRow = static_cast<size_t>(m_nWidth + 2 * m_nBorder) * 3;
+        const unsigned char* first = m_pPadded + static_cast<size_t>(m_nBorder) * m_nPaddedStride;
         const unsigned char* last =
-            padded_ + static_cast<size_t>(border_ + height_ - 1) * paddedStride_;
-        for (int i = 0; i < border_; ++i) {
-            std::memcpy(padded_ + static_cast<size_t>(i) * paddedStride_, first, paddedRow);
-            std::memcpy(padded_ + static_cast<size_t>(border_ + height_ + i) * paddedStride_, last,
-                        paddedRow);
+            m_pPadded + static_cast<size_t>(m_nBorder + m_nHeight - 1) * m_nPaddedStride;
+        for (int i = 0; i < m_nBorder; ++i) {
+            std::memcpy(m_pPadded + static_cast<size_t>(i) * m_nPaddedStride, first, paddedRow);
+            std::memcpy(
+                m_pPadded + static_cast<size_t>(m_nBorder + m_nHeight + i) * m_nPaddedStride, last,
+                paddedRow);
         }
     }
 
     void Run(int) override {
-        for (int band; (band = next_.fetch_add(1, std::memory_order_relaxed)) < kBands;) {
-            CopyRows(static_cast<int>(static_cast<long long>(height_) * band / kBands),
-                     static_cast<int>(static_cast<long long>(height_) * (band + 1) / kBands));
+        for (int band; (band = m_nNextRow.fetch_add(1, std::memory_order_relaxed)) < kBands;) {
+            CopyRows(static_cast<int>(static_cast<long long>(m_nHeight) * band / kBands),
+                     static_cast<int>(static_cast<long long>(m_nHeight) * (band + 1) / kBands));
         }
     }
 
@@ -62,23 +63,23 @@ private:
     static constexpr int kBands = 8;
 
     void CopyRows(int firstRow, int endRow) const {
-        const size_t rowBytes = static_cast<size_t>(width_) * 3;
+        const size_t rowBytes = static_cast<size_t>(m_nWidth) * 3;
         for (int y = firstRow; y < endRow; ++y) {
-            const unsigned char* in = source_ + static_cast<size_t>(y) * stride_;
-            unsigned char* out = padded_ + static_cast<size_t>(y + border_) * paddedStride_;
-            std::memcpy(out + 3 * border_, in, rowBytes);
-            for (int i = 0; i < border_; ++i) {
+            const unsigned char* in = m_pSource + static_cast<size_t>(y) * m_nStride;
+            unsigned char* out = m_pPadded + static_cast<size_t>(y + m_nBorder) * m_nPaddedStride;
+            std::memcpy(out + 3 * m_nBorder, in, rowBytes);
+            for (int i = 0; i < m_nBorder; ++i) {
                 std::memcpy(out + 3 * i, in, 3);
-                std::memcpy(out + 3 * (border_ + width_ + i), in + rowBytes - 3, 3);
+                std::memcpy(out + 3 * (m_nBorder + m_nWidth + i), in + rowBytes - 3, 3);
             }
         }
     }
 
-    int width_, height_, stride_;
-    const unsigned char* source_;
-    int border_, paddedStride_;
-    unsigned char* padded_;
-    std::atomic<int> next_ = 0;
+    int m_nWidth, m_nHeight, m_nStride;
+    const unsigned char* m_pSource;
+    int m_nBorder, m_nPaddedStride;
+    unsigned char* m_pPadded;
+    std::atomic<int> m_nNextRow = 0;
 };
 
 }  // namespace

@@ -41,28 +41,28 @@ void ComputeGradientMaps(const PaddedPicture& source, int firstRow, int endRow, 
 
 RowDoubler::RowDoubler(const PaddedPicture& source, const GradientMaps& gradients,
                        const DoublerSetup& setup)
-    : source_(source),
-      gradients_(gradients),
-      setup_(setup),
-      simd_(setup.allowSimd && setup.mode != 1 && setup.noise == 0 && SimdAvailable()),
-      classes_(setup.width) {
-    if (simd_) {
+    : m_source(source),
+      m_gradients(gradients),
+      m_setup(setup),
+      m_bSimd(setup.allowSimd && setup.mode != 1 && setup.noise == 0 && SimdAvailable()),
+      m_classes(setup.width) {
+    if (m_bSimd) {
         // The column left and right of the region, and room for a full
         // vector past the last pixel.
-        planeWidth_ = (setup.width + 2 + 15) / 16 * 16 + 16;
-        planes_.resize(static_cast<size_t>(3) * 4 * planeWidth_);
+        m_nPlaneWidth = (setup.width + 2 + 15) / 16 * 16 + 16;
+        m_planes.resize(static_cast<size_t>(3) * 4 * m_nPlaneWidth);
     }
 }
 
 const int16_t* RowDoubler::Planes(int paddedRow) {
     const int slot = paddedRow % 3;
-    int16_t* planes = planes_.data() + static_cast<size_t>(slot) * 4 * planeWidth_;
-    if (planeRows_[slot] != paddedRow) {
-        planeRows_[slot] = paddedRow;
-        const uint8_t* pixel = source_.bytes + static_cast<size_t>(paddedRow) * source_.stride +
-                               3 * static_cast<size_t>(setup_.left + setup_.border - 1);
-        SplitPixels(pixel, setup_.width + 2, planes, planes + planeWidth_, planes + 2 * planeWidth_,
-                    planes + 3 * planeWidth_);
+    int16_t* planes = m_planes.data() + static_cast<size_t>(slot) * 4 * m_nPlaneWidth;
+    if (m_planeRows[slot] != paddedRow) {
+        m_planeRows[slot] = paddedRow;
+        const uint8_t* pixel = m_source.bytes + static_cast<size_t>(paddedRow) * m_source.stride +
+                               3 * static_cast<size_t>(m_setup.left + m_setup.border - 1);
+        SplitPixels(pixel, m_setup.width + 2, planes, planes + m_nPlaneWidth,
+                    planes + 2 * m_nPlaneWidth, planes + 3 * m_nPlaneWidth);
     }
     return planes;
 }
@@ -70,43 +70,44 @@ const int16_t* RowDoubler::Planes(int paddedRow) {
 void RowDoubler::ClassifyRow(int row) {
     // The pixel's padded position is (px, py); the four cells touching it
     // have their top-left corners at (px - 1 .. px, py - 1 .. py).
-    const int py = setup_.top + row + setup_.border;
-    const size_t firstCell = static_cast<size_t>(setup_.left + setup_.border - 1);
+    const int py = m_setup.top + row + m_setup.border;
+    const size_t firstCell = static_cast<size_t>(m_setup.left + m_setup.border - 1);
     auto cellRow = [&](int y, const int16_t* map, const int16_t* ownRow) {
-        return (y == ownRow_ ? ownRow : map + static_cast<size_t>(y) * gradients_.width) +
+        return (y == m_nOwnRow ? ownRow : map + static_cast<size_t>(y) * m_gradients.width) +
                firstCell;
     };
-    const CellRows cells{cellRow(py - 1, gradients_.gx, ownGx_),
-                         cellRow(py - 1, gradients_.gy, ownGy_), cellRow(py, gradients_.gx, ownGx_),
-                         cellRow(py, gradients_.gy, ownGy_)};
+    const CellRows cells{
+        cellRow(py - 1, m_gradients.gx, m_pOwnGx), cellRow(py - 1, m_gradients.gy, m_pOwnGy),
+        cellRow(py, m_gradients.gx, m_pOwnGx), cellRow(py, m_gradients.gy, m_pOwnGy)};
     int x = 0;
-    if (simd_) {
-        x = setup_.width / 16 * 16;
-        ClassifyRowSimd(cells, x, setup_.thresholds.flatness, setup_.thresholds.edgeHigh,
-                        classes_.data());
+    if (m_bSimd) {
+        x = m_setup.width / 16 * 16;
+        ClassifyRowSimd(cells, x, m_setup.thresholds.flatness, m_setup.thresholds.edgeHigh,
+                        m_classes.data());
     }
-    for (; x < setup_.width; ++x) {
+    for (; x < m_setup.width; ++x) {
         const CellGradients around = {
             {cells.upperGx[x], cells.upperGx[x + 1], cells.lowerGx[x], cells.lowerGx[x + 1]},
             {cells.upperGy[x], cells.upperGy[x + 1], cells.lowerGy[x], cells.lowerGy[x + 1]}};
-        classes_[x] = ClassifyPixel(around, setup_.thresholds, setup_.mode);
+        m_classes[x] = ClassifyPixel(around, m_setup.thresholds, m_setup.mode);
     }
     // Outside the band the replicated blocks stay.
-    std::fill(classes_.begin(), classes_.begin() + setup_.bandBegin, kFlat);
-    std::fill(classes_.begin() + std::max(setup_.bandBegin, setup_.bandEnd), classes_.end(), kFlat);
+    std::fill(m_classes.begin(), m_classes.begin() + m_setup.bandBegin, kFlat);
+    std::fill(m_classes.begin() + std::max(m_setup.bandBegin, m_setup.bandEnd), m_classes.end(),
+              kFlat);
 }
 
 void RowDoubler::UseOwnCellRow(int cellRow, const int16_t* gx, const int16_t* gy) {
-    ownRow_ = cellRow;
-    ownGx_ = gx;
-    ownGy_ = gy;
+    m_nOwnRow = cellRow;
+    m_pOwnGx = gx;
+    m_pOwnGy = gy;
 }
 
 void RowDoubler::DoublePixels(int from, int to, const uint8_t* above, const uint8_t* mid,
                               const uint8_t* below, uint8_t* top, uint8_t* bottom) {
     for (int x = from; x < to; ++x) {
         const int offset = 3 * x;
-        if (classes_[x] == kFlat) {
+        if (m_classes[x] == kFlat) {
             // Replication: the pixel fills its whole 2 x 2 block.
             for (uint8_t* out : {top + 2 * offset, bottom + 2 * offset}) {
                 std::memcpy(out, mid + offset, 3);
@@ -114,32 +115,33 @@ void RowDoubler::DoublePixels(int from, int to, const uint8_t* above, const uint
             }
             continue;
         }
-        ComputeBlock(above + offset, mid + offset, below + offset, classes_[x], setup_.sharpness,
-                     setup_.mode, setup_.noise, noise_, top + 2 * offset, bottom + 2 * offset);
+        ComputeBlock(above + offset, mid + offset, below + offset, m_classes[x], m_setup.sharpness,
+                     m_setup.mode, m_setup.noise, m_noise, top + 2 * offset, bottom + 2 * offset);
     }
 }
 
 void RowDoubler::Double(int firstRow, int endRow, uint8_t* output, int outputStride) {
-    const size_t firstColumn = 3 * static_cast<size_t>(setup_.left + setup_.border);
-    const int vectorPixels = simd_ ? setup_.width / 16 * 16 : 0;
+    const size_t firstColumn = 3 * static_cast<size_t>(m_setup.left + m_setup.border);
+    const int vectorPixels = m_bSimd ? m_setup.width / 16 * 16 : 0;
     for (int row = firstRow; row < endRow; ++row) {
-        const int py = setup_.top + row + setup_.border;
-        const uint8_t* mid = source_.bytes + static_cast<size_t>(py) * source_.stride + firstColumn;
+        const int py = m_setup.top + row + m_setup.border;
+        const uint8_t* mid =
+            m_source.bytes + static_cast<size_t>(py) * m_source.stride + firstColumn;
         uint8_t* top = output + static_cast<size_t>(2 * (row - firstRow)) * outputStride;
         uint8_t* bottom = top + outputStride;
         ClassifyRow(row);
         if (vectorPixels > 0) {
             auto planeRow = [this](int paddedRow) {
                 const int16_t* planes = Planes(paddedRow);
-                return PlaneRow{{planes, planes + planeWidth_, planes + 2 * planeWidth_},
-                                planes + 3 * planeWidth_};
+                return PlaneRow{{planes, planes + m_nPlaneWidth, planes + 2 * m_nPlaneWidth},
+                                planes + 3 * m_nPlaneWidth};
             };
             const PlaneRow above = planeRow(py - 1), centre = planeRow(py),
                            below = planeRow(py + 1);
-            DoubleBlocksSimd(above, centre, below, classes_.data(), vectorPixels, setup_.sharpness,
-                             top, bottom);
+            DoubleBlocksSimd(above, centre, below, m_classes.data(), vectorPixels,
+                             m_setup.sharpness, top, bottom);
         }
-        DoublePixels(vectorPixels, setup_.width, mid - source_.stride, mid, mid + source_.stride,
+        DoublePixels(vectorPixels, m_setup.width, mid - m_source.stride, mid, mid + m_source.stride,
                      top, bottom);
     }
 }

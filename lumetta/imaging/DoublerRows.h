@@ -66,19 +66,19 @@ private:
     // 16-bit planes of a padded source row, converted once per band.
     const int16_t* Planes(int paddedRow);
 
-    PaddedPicture source_;
-    GradientMaps gradients_;
-    DoublerSetup setup_;
-    bool simd_ = false;
-    std::vector<uint8_t> classes_;
-    NoiseSource noise_;
+    PaddedPicture m_source;
+    GradientMaps m_gradients;
+    DoublerSetup m_setup;
+    bool m_bSimd = false;
+    std::vector<uint8_t> m_classes;
+    NoiseSource m_noise;
     // Three rows of planes (blue, green, red, smallest), reused in turn.
-    int planeWidth_ = 0;
-    Buffer<int16_t> planes_;
-    int planeRows_[3] = {-1, -1, -1};
-    int ownRow_ = -1;
-    const int16_t* ownGx_ = nullptr;
-    const int16_t* ownGy_ = nullptr;
+    int m_nPlaneWidth = 0;
+    Buffer<int16_t> m_planes;
+    int m_planeRows[3] = {-1, -1, -1};
+    int m_nOwnRow = -1;
+    const int16_t* m_pOwnGx = nullptr;
+    const int16_t* m_pOwnGy = nullptr;
 };
 
 // Computes rows [firstRow, endRow) of the gradient maps of a padded source

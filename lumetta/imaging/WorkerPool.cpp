@@ -53,42 +53,42 @@ int WorkerPool::Start(int helpers) {
     if (helpers <= 0) {
         return 0;
     }
-    if (started_.load(std::memory_order_acquire) < helpers) {
-        std::lock_guard lock(startMutex_);
-        while (!stopping_.load() && static_cast<int>(threads_.size()) < helpers) {
+    if (m_nStarted.load(std::memory_order_acquire) < helpers) {
+        std::lock_guard lock(m_startMutex);
+        while (!m_bStopping.load() && static_cast<int>(m_threads.size()) < helpers) {
             // A worker the system refuses only leaves more work to the others.
             try {
-                const int worker = static_cast<int>(threads_.size()) + 1;
-                threads_.emplace_back([this, worker] { Work(worker); });
+                const int worker = static_cast<int>(m_threads.size()) + 1;
+                m_threads.emplace_back([this, worker] { Work(worker); });
             } catch (const std::exception&) {
                 break;
             }
-            started_.store(static_cast<int>(threads_.size()), std::memory_order_release);
+            m_nStarted.store(static_cast<int>(m_threads.size()), std::memory_order_release);
         }
     }
-    return std::min(helpers, started_.load(std::memory_order_acquire));
+    return std::min(helpers, m_nStarted.load(std::memory_order_acquire));
 }
 
 void WorkerPool::Prepare(int helpers) {
     Start(helpers);
-    if (sleepers_.load() > 0) {
+    if (m_nSleepers.load() > 0) {
         {
-            std::lock_guard lock(sleepMutex_);
-            nudges_.fetch_add(1);
+            std::lock_guard lock(m_sleepMutex);
+            m_nNudges.fetch_add(1);
         }
-        wake_.notify_all();
+        m_wake.notify_all();
     }
 }
 
 uint64_t WorkerPool::NextTurn(uint64_t seen) {
     const auto newTurn = [&] {
-        const uint64_t turn = open_.load();
+        const uint64_t turn = m_nOpen.load();
         return turn != 0 && turn != seen ? turn : 0;
     };
     for (;;) {
         const auto until = std::chrono::steady_clock::now() + kSpinTime;
         for (int pauses = 1;; ++pauses) {
-            if (stopping_.load(std::memory_order_relaxed)) {
+            if (m_bStopping.load(std::memory_order_relaxed)) {
                 return 0;
             }
             if (const uint64_t turn = newTurn()) {
@@ -101,15 +101,15 @@ uint64_t WorkerPool::NextTurn(uint64_t seen) {
         }
         // Counted as a sleeper before looking once more, so that a caller
         // opening a turn either is seen here or sees the sleeper and wakes it.
-        std::unique_lock lock(sleepMutex_);
-        sleepers_.fetch_add(1);
-        const uint32_t nudges = nudges_.load();
+        std::unique_lock lock(m_sleepMutex);
+        m_nSleepers.fetch_add(1);
+        const uint32_t nudges = m_nNudges.load();
         uint64_t turn = 0;
-        wake_.wait(lock, [&] {
-            return stopping_.load() || (turn = newTurn()) != 0 || nudges_.load() != nudges;
+        m_wake.wait(lock, [&] {
+            return m_bStopping.load() || (turn = newTurn()) != 0 || m_nNudges.load() != nudges;
         });
-        sleepers_.fetch_sub(1);
-        if (stopping_.load()) {
+        m_nSleepers.fetch_sub(1);
+        if (m_bStopping.load()) {
             return 0;
         }
         if (turn != 0) {
@@ -123,65 +123,65 @@ void WorkerPool::Work(int worker) {
     for (uint64_t seen = 0; (seen = NextTurn(seen)) != 0;) {
         // Entering is announced before the turn is checked, so that a caller
         // closing it either is seen here or waits for this worker to leave.
-        inside_.fetch_add(1);
-        if (open_.load() == seen && worker <= helpers_) {
-            task_->Run(worker);
+        m_nInside.fetch_add(1);
+        if (m_nOpen.load() == seen && worker <= m_nHelpers) {
+            m_pTask->Run(worker);
         }
-        inside_.fetch_sub(1, std::memory_order_release);
+        m_nInside.fetch_sub(1, std::memory_order_release);
     }
 }
 
 void WorkerPool::Shutdown() {
-    std::lock_guard start(startMutex_);
+    std::lock_guard start(m_startMutex);
     {
-        std::lock_guard lock(sleepMutex_);
-        stopping_.store(true);
+        std::lock_guard lock(m_sleepMutex);
+        m_bStopping.store(true);
     }
-    wake_.notify_all();
-    for (std::thread& thread : threads_) {
+    m_wake.notify_all();
+    for (std::thread& thread : m_threads) {
         thread.join();
     }
-    threads_.clear();
-    started_.store(0, std::memory_order_release);
+    m_threads.clear();
+    m_nStarted.store(0, std::memory_order_release);
 }
 
-WorkerPool::Lease::Lease(int helpers) : pool_(Instance()) {
-    if (helpers > 0 && !pool_.busy_.exchange(true, std::memory_order_acquire)) {
-        helpers_ = pool_.Start(helpers);
-        if (helpers_ == 0) {
-            pool_.busy_.store(false, std::memory_order_release);
+WorkerPool::Lease::Lease(int helpers) : m_pool(Instance()) {
+    if (helpers > 0 && !m_pool.m_bBusy.exchange(true, std::memory_order_acquire)) {
+        m_nHelpers = m_pool.Start(helpers);
+        if (m_nHelpers == 0) {
+            m_pool.m_bBusy.store(false, std::memory_order_release);
         }
     }
 }
 
 void WorkerPool::Lease::Open(PoolTask& task) {
-    if (helpers_ == 0) {
+    if (m_nHelpers == 0) {
         return;
     }
-    pool_.task_ = &task;
-    pool_.helpers_ = helpers_;
-    pool_.open_.store(++pool_.turns_);
+    m_pool.m_pTask = &task;
+    m_pool.m_nHelpers = m_nHelpers;
+    m_pool.m_nOpen.store(++m_pool.m_nTurns);
     // Pairs with the sleeper count in NextTurn.
-    if (pool_.sleepers_.load() > 0) {
-        { std::lock_guard lock(pool_.sleepMutex_); }
-        pool_.wake_.notify_all();
+    if (m_pool.m_nSleepers.load() > 0) {
+        { std::lock_guard lock(m_pool.m_sleepMutex); }
+        m_pool.m_wake.notify_all();
     }
 }
 
 WorkerPool::Lease::~Lease() {
-    if (helpers_ == 0) {
+    if (m_nHelpers == 0) {
         return;
     }
-    pool_.open_.store(0);
+    m_pool.m_nOpen.store(0);
     // Workers inside finish the piece of work they took; that is short.
-    for (int pauses = 1; pool_.inside_.load(std::memory_order_acquire) != 0; ++pauses) {
+    for (int pauses = 1; m_pool.m_nInside.load(std::memory_order_acquire) != 0; ++pauses) {
         if (pauses % kPausesPerClockRead == 0) {
             std::this_thread::yield();
         } else {
             Pause();
         }
     }
-    pool_.busy_.store(false, std::memory_order_release);
+    m_pool.m_bBusy.store(false, std::memory_order_release);
 }
 
 }  // namespace vela::core::doubler

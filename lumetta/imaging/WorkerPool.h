@@ -41,7 +41,7 @@ public:
     public:
         explicit Lease(int helpers);
         // How many workers may join: Run is called with numbers up to it.
-        int Helpers() const { return helpers_; }
+        int Helpers() const { return m_nHelpers; }
         // Hands the task to the workers; once only.
         void Open(PoolTask& task);
         // Closes the task to workers that have not yet joined and waits for
@@ -51,8 +51,8 @@ public:
         Lease& operator=(const Lease&) = delete;
 
     private:
-        WorkerPool& pool_;
-        int helpers_ = 0;
+        WorkerPool& m_pool;
+        int m_nHelpers = 0;
     };
 
 private:
@@ -65,25 +65,25 @@ private:
     uint64_t NextTurn(uint64_t seen);
     void Shutdown();
 
-    std::mutex startMutex_;  // guards threads_
-    std::vector<std::thread> threads_;
-    std::atomic<int> started_ = 0;
+    std::mutex m_startMutex;  // guards m_threads
+    std::vector<std::thread> m_threads;
+    std::atomic<int> m_nStarted = 0;
 
-    std::mutex sleepMutex_;
-    std::condition_variable wake_;
-    std::atomic<int> sleepers_ = 0;
-    std::atomic<uint32_t> nudges_ = 0;  // Prepare wakes sleepers by counting
-    std::atomic<bool> stopping_ = false;
+    std::mutex m_sleepMutex;
+    std::condition_variable m_wake;
+    std::atomic<int> m_nSleepers = 0;
+    std::atomic<uint32_t> m_nNudges = 0;  // Prepare wakes sleepers by counting
+    std::atomic<bool> m_bStopping = false;
 
-    // The task open to workers: `open_` is the number of its turn while it
-    // is open, 0 otherwise; `task_` and `helpers_` are written before it
+    // The task open to workers: `m_nOpen` is the number of its turn while it
+    // is open, 0 otherwise; `m_pTask` and `m_nHelpers` are written before it
     // opens and kept until no worker is inside.
-    std::atomic<bool> busy_ = false;
-    std::atomic<uint64_t> open_ = 0;
-    uint64_t turns_ = 0;
-    PoolTask* task_ = nullptr;
-    int helpers_ = 0;
-    std::atomic<int> inside_ = 0;
+    std::atomic<bool> m_bBusy = false;
+    std::atomic<uint64_t> m_nOpen = 0;
+    uint64_t m_nTurns = 0;
+    PoolTask* m_pTask = nullptr;
+    int m_nHelpers = 0;
+    std::atomic<int> m_nInside = 0;
 };
 
 }  // namespace vela::core::doubler
