@@ -1,24 +1,29 @@
-#include <gtest/gtest.h>
+// The window as the capture window runs it: modal, ended only with IDOK.
 
-#include <QPushButton>
+#include <QFileInfo>
 
-#include "lumetta/capture_window/CaptureModes.h"
-#include "lumetta/review/PostCaptureDlg.h"
-#include "lumetta/store/XmlStore.h"
-#include "platform/ui/Controls.h"
-#include "platform/ui/Dialogs.h"
+#include "ReviewFixture.h"
 
+namespace review_test {
 namespace {
 
-TEST(PostCaptureDlg, ReturnEndsTheWindowWithOk) {
-    QStringList files;
-    CXmlStore strings, settings;
-    CPostCaptureDlg dialog(CAPTURE_PHOTO, files, strings, settings, QImage(), nullptr);
-    ui::SetModalHook([](ui::Window& window) {
-        static_cast<QPushButton*>(ui::GetDlgItem(&window, 1000))->click();
+TEST_F(ReviewTest, AModalRunEndsWithOkWhenTheUserReturns) {
+    m_files = {Capture(QStringLiteral("OrlaWebcamPicture_0000.jpg"), Qt::red)};
+    CPostCaptureDlg window(CAPTURE_PHOTO, m_files, m_strings, m_settings, QImage(), nullptr);
+    window.m_widthUnit = kWidthUnit;
+    window.m_heightUnit = kHeightUnit;
+    m_answers = {ui::IDYES};
+    ui::SetModalHook([](ui::Window& shown) {
+        // A close from the window manager does not end it; Return does.
+        shown.close();
+        static_cast<QAbstractButton*>(ui::GetDlgItem(&shown, CPostCaptureDlg::IDC_RETURN))->click();
     });
-    EXPECT_EQ(dialog.RunModal(), ui::IDOK);
+    const int result = window.RunModal();
     ui::SetModalHook({});
+    EXPECT_EQ(result, ui::IDOK);
+    EXPECT_EQ(Messages(), QStringList({Text("WC_Return_msg")}));
+    EXPECT_FALSE(QFileInfo::exists(m_files[0]));
 }
 
 }  // namespace
+}  // namespace review_test
