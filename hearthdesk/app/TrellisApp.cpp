@@ -91,6 +91,8 @@ bool CTrellisApp::ActivateRunningLauncher() {
 }
 
 void CTrellisApp::ListenForProbes() {
+    // The listener answers only names registered in this process.
+    ui::RegisterWindowMessage(kAreYouMeMessage);
     // Without a window (an error box about the configuration is up) this is
     // no launcher to hand over to.
     auto answer = [this](ui::UINT message) -> ui::LRESULT {

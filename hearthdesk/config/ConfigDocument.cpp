@@ -21,9 +21,11 @@ namespace hearthdesk {
 
 namespace {
 
-// A configuration is a few kilobytes; a file this big is refused rather than
-// read into memory.
-constexpr qint64 kLargestFile = 256LL * 1024 * 1024;
+// A launcher's configuration is a few kilobytes and a few hundred elements.
+// Far bigger files are refused: every lookup walks the document, so a file of
+// millions of elements would make the window take seconds per value.
+constexpr qint64 kLargestFile = 1024 * 1024;
+constexpr size_t kMostElements = 10000;
 
 // Reads the whole file; false with errno set when it cannot be read.
 bool ReadWholeFile(const QString& path, QByteArray* bytes) {
@@ -60,6 +62,29 @@ bool ReadWholeFile(const QString& path, QByteArray* bytes) {
     ::close(fd);
     errno = savedErrno;
     return ok;
+}
+
+// The number of elements in the document, counted without recursion and
+// stopping once past limit.
+size_t CountElements(const pugi::xml_document& document, size_t limit) {
+    size_t count = 0;
+    pugi::xml_node node = document.first_child();
+    while (node && count <= limit) {
+        if (node.type() == pugi::node_element) {
+            ++count;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node) {
+            node = node.next_sibling();
+        }
+    }
+    return count;
 }
 
 int LineAt(const QByteArray& bytes, ptrdiff_t offset) {
@@ -187,6 +212,9 @@ bool ConfigDocument::LoadConfiguration(const QString& fileName) {
         if (!ConvertToUtf8(bytes, QStringLiteral("UTF-8"), badOffset)) {
             return notInEncoding(QStringLiteral("UTF-8"), badOffset);
         }
+    }
+    if (CountElements(*document, kMostElements) > kMostElements) {
+        return fail(QStringLiteral("more than %1 elements").arg(kMostElements));
     }
     m_document = std::move(document);
     m_path = path;

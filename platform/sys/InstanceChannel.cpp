@@ -55,11 +55,13 @@ void InstanceListener::OnReadyRead(QLocalSocket* socket) {
             m_activate();
             answer = kShownAnswer;
         } else {
-            const QString name = QString::fromUtf8(request);
-            const ui::UINT message = ui::RegisterWindowMessage(name);
-            const ui::LRESULT result = m_probe(message);
-            answer =
-                result == static_cast<ui::LRESULT>(message) ? request : QByteArray::number(result);
+            // Only a name this program registered can be its own; any other
+            // name is answered 0 and forgotten.
+            const ui::UINT message = ui::FindWindowMessage(QString::fromUtf8(request));
+            const ui::LRESULT result = message == 0 ? 0 : m_probe(message);
+            answer = message != 0 && result == static_cast<ui::LRESULT>(message)
+                         ? request
+                         : QByteArray::number(result);
         }
         socket->write(answer + '\n');
         socket->flush();

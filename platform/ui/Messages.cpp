@@ -57,17 +57,27 @@ LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+namespace {
+
+QMutex registeredMutex;
+QHash<QString, UINT> registeredNumbers;  // guarded by registeredMutex
+
+}  // namespace
+
 UINT RegisterWindowMessage(const QString& name) {
-    static QMutex mutex;
-    static QHash<QString, UINT> numbers;
-    QMutexLocker lock(&mutex);
-    auto it = numbers.constFind(name);
-    if (it != numbers.constEnd()) {
+    QMutexLocker lock(&registeredMutex);
+    auto it = registeredNumbers.constFind(name);
+    if (it != registeredNumbers.constEnd()) {
         return *it;
     }
-    const UINT number = 0xC000 + static_cast<UINT>(numbers.size());
-    numbers.insert(name, number);
+    const UINT number = 0xC000 + static_cast<UINT>(registeredNumbers.size());
+    registeredNumbers.insert(name, number);
     return number;
+}
+
+UINT FindWindowMessage(const QString& name) {
+    QMutexLocker lock(&registeredMutex);
+    return registeredNumbers.value(name, 0);
 }
 
 }  // namespace ui

@@ -50,4 +50,8 @@ LRESULT SendMessage(QObject* target, UINT message, WPARAM wParam = 0, LPARAM lPa
 // always gives the same number.
 UINT RegisterWindowMessage(const QString& name);
 
+// The number of a name registered before, or 0. Looking a name up never
+// registers it, so names that arrive from outside cannot grow the table.
+UINT FindWindowMessage(const QString& name);
+
 }  // namespace ui

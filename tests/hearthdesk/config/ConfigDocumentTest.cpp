@@ -67,6 +67,15 @@ TEST_F(ConfigDocumentTest, AFileThatCannotBeLoadedSaysWhy) {
         {"broken.xml", "<?xml version=\"1.0\"?>\n<HearthdeskConfiguration>\n<Main></Tab1>\n",
          "Start-end tags mismatch (line 3)"},
         {"binary.xml", QByteArray("\x00\xff\xfe\x01\x89PNG\r\n\x1a\n\x00", 12), "(line"},
+        // Well-formed, but far beyond any launcher: every lookup would walk it.
+        {"huge.xml",
+         "<HearthdeskConfiguration><!--" + QByteArray(1024 * 1024, ' ') +
+             "--></HearthdeskConfiguration>",
+         "File too large"},
+        {"crowded.xml",
+         "<HearthdeskConfiguration>" + QByteArray("<a/>").repeated(10001) +
+             "</HearthdeskConfiguration>",
+         "more than 10000 elements"},
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -162,15 +171,15 @@ TEST_F(ConfigDocumentTest, TextThatIsNotInItsEncodingIsRefusedByName) {
 }
 
 TEST_F(ConfigDocumentTest, HostileFilesLoadOrFailWithoutHarm) {
-    // 50 MB of text in one value.
+    // Nearly the largest file taken, all of it one value.
     const QByteArray huge =
         "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>" +
-        QByteArray(50 * 1024 * 1024, 'h') +
+        QByteArray(1000 * 1000, 'h') +
         "</Label><FooterTitle>after</FooterTitle></Main></HearthdeskConfiguration>";
-    // Nesting far deeper than any stack would take by recursion, inside and
-    // beside the values that are read.
+    // Nesting as deep as the element limit allows, inside and beside the
+    // values that are read.
     QByteArray deep = "<?xml version=\"1.0\"?><HearthdeskConfiguration><Main><Label>";
-    const int depth = 200000;
+    const int depth = 9000;
     for (int i = 0; i < depth; ++i) {
         deep += "<n>";
     }

@@ -40,6 +40,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath("channel.sock");
+        // As the program that listens does before it listens.
+        ui::RegisterWindowMessage(kProbe);
     }
 
     QTemporaryDir m_dir;
@@ -74,6 +76,42 @@ TEST_F(InstanceChannelTest, AnsweredProbeThenActivation) {
         EXPECT_EQ(m_activations, c.found ? 1 : 0) << c.name;
     }
     EXPECT_EQ(m_probes, 2);
+}
+
+TEST_F(InstanceChannelTest, NamesFromCallersAreNeitherAnsweredNorKept) {
+    // A caller sending thousands of different names must not grow the
+    // listener's table of names, and a name the program never registered is
+    // not its own, whatever its handler would say.
+    int handled = 0;
+    InstanceListener listener(
+        [&](ui::UINT message) {
+            ++handled;
+            return ui::LRESULT(message);
+        },
+        [] {});
+    ASSERT_TRUE(listener.Listen(m_path));
+    const QByteArray answers = FromOtherThread<QByteArray>([&] {
+        QLocalSocket socket;
+        socket.connectToServer(m_path);
+        if (!socket.waitForConnected(kWaitMs)) {
+            return QByteArray();
+        }
+        QByteArray lines;
+        for (int i = 0; i < 2000; ++i) {
+            lines += "UWM_CALLER_" + QByteArray::number(i) + '\n';
+        }
+        socket.write(lines);
+        QByteArray received;
+        while (received.count('\n') < 2000 && socket.waitForReadyRead(kWaitMs)) {
+            received += socket.readAll();
+        }
+        return received;
+    });
+    EXPECT_EQ(answers, QByteArray("0\n").repeated(2000));
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(ui::FindWindowMessage("UWM_CALLER_0"), 0u);
+    EXPECT_EQ(ui::FindWindowMessage("UWM_CALLER_1999"), 0u);
+    EXPECT_NE(ui::FindWindowMessage(kProbe), 0u);
 }
 
 TEST_F(InstanceChannelTest, NobodyListening) {
