@@ -41,10 +41,12 @@ QString BurstProgressText(const QString& burstText, int n, int count) {
 void BurstWorker(BurstJob job) {
     const int count = job.count < 1 ? 1 : job.count;
     const int delayMs = job.delayMs < 0 ? 0 : job.delayMs;
-    if (!job.wait)
+    if (!job.wait) {
         job.wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    if (!job.playShutter)
+    }
+    if (!job.playShutter) {
         job.playShutter = [](const QString& path) { dshow::PlaySound(path, true); };
+    }
 
     job.burstRunning->store(true);
     QStringList videoDevices;
@@ -54,8 +56,9 @@ void BurstWorker(BurstJob job) {
     QString name = job.firstName;
     for (int n = 1;; ++n) {
         // A camera gone since the countdown ends the burst with what it has.
-        if (videoDevices.isEmpty())
+        if (videoDevices.isEmpty()) {
             break;
+        }
         ui::PostMessage(job.window, UWM_BURST_PROGRESS, 0,
                         job.results->AddProgress(BurstProgressText(job.burstText, n, count)));
         // The sound ends before the frame is taken, so the picture is the
@@ -68,12 +71,14 @@ void BurstWorker(BurstJob job) {
             }
             ui::PostMessage(job.window, UWM_BURST_PICTURE, 0, job.results->AddPicture(name));
         }
-        if (n >= count)
+        if (n >= count) {
             break;
+        }
         name = NextCaptureFileName(name);
         job.wait(delayMs);
-        if (!job.burstRunning->load())
+        if (!job.burstRunning->load()) {
             break;
+        }
     }
     job.burstRunning->store(false);
     ui::PostMessage(job.window, UWM_BURST_DONE, 0, completed ? 1 : 0);
@@ -81,8 +86,9 @@ void BurstWorker(BurstJob job) {
 
 bool StartBurstWorker(BurstJob job, std::thread& thread) {
     if (job.window == nullptr || job.engine == nullptr || job.results == nullptr ||
-        job.burstRunning == nullptr)
+        job.burstRunning == nullptr) {
         return false;
+    }
     try {
         thread = std::thread(BurstWorker, std::move(job));
     } catch (const std::system_error&) {

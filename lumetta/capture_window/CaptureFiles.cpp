@@ -13,8 +13,9 @@ const QString kVideoBase = QStringLiteral("OrlaWebcamVideo");
 constexpr qint64 kMaxNumber = Q_INT64_C(100000000000000000);
 
 QString WithoutTrailingSeparators(QString path) {
-    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\')))
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\'))) {
         path.chop(1);
+    }
     return path;
 }
 
@@ -22,18 +23,21 @@ QString WithoutTrailingSeparators(QString path) {
 // has no underscore or no digit follows it.
 qint64 NumberOf(const QString& fileName) {
     const qsizetype underscore = fileName.indexOf(u'_');
-    if (underscore < 0 || underscore + 1 >= fileName.size())
+    if (underscore < 0 || underscore + 1 >= fileName.size()) {
         return -1;
+    }
     const QChar first = fileName.at(underscore + 1);
-    if (first < u'0' || first > u'9')
+    if (first < u'0' || first > u'9') {
         return -1;
+    }
     // Read wider than an int, so a series at the int's end still moves on
     // instead of naming the same file again.
     qint64 number = 0;
     for (qsizetype i = underscore + 1; i < fileName.size() && number < kMaxNumber; ++i) {
         const QChar c = fileName.at(i);
-        if (c < u'0' || c > u'9')
+        if (c < u'0' || c > u'9') {
             break;
+        }
         number = number * 10 + (c.unicode() - u'0');
     }
     return number;
@@ -48,9 +52,10 @@ QString NumberedName(const QString& folder, const QString& base, qint64 number,
 }
 
 bool IsCaptureExtension(int mode, const QString& suffix) {
-    if (mode == CAPTURE_VIDEO)
+    if (mode == CAPTURE_VIDEO) {
         return suffix.compare(u"avi", Qt::CaseInsensitive) == 0 ||
                suffix.compare(u"wmv", Qt::CaseInsensitive) == 0;
+    }
     return suffix.compare(u"jpg", Qt::CaseInsensitive) == 0;
 }
 
@@ -67,11 +72,13 @@ QString VideoFolder(const QString& videoTargetPath) {
 int LeadingNumber(const QString& text) {
     qint64 value = 0;
     for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
+        if (c < u'0' || c > u'9') {
             break;
+        }
         value = value * 10 + (c.unicode() - u'0');
-        if (value >= INT_MAX)
+        if (value >= INT_MAX) {
             return INT_MAX;
+        }
     }
     return static_cast<int>(value);
 }
@@ -89,8 +96,9 @@ bool FindLastCaptureFile(int mode, const QString& folder, QString& lastFile) {
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
         if (!name.startsWith(base, Qt::CaseInsensitive) ||
-            !IsCaptureExtension(mode, entry.suffix()))
+            !IsCaptureExtension(mode, entry.suffix())) {
             continue;
+        }
         const qint64 number = NumberOf(name);
         if (number >= best) {
             best = number;
@@ -112,10 +120,12 @@ QString NextCaptureFileName(const QString& path) {
     const QString base = underscore < 0 ? stem : stem.left(underscore);
     const qint64 number = NumberOf(fileName);
     QString next = NumberedName(folder, base, number + 1, extension);
-    if (slash < 0)
+    if (slash < 0) {
         next.remove(0, 1);
-    if (dot < 0)
+    }
+    if (dot < 0) {
         next.chop(1);
+    }
     return next;
 }
 
@@ -124,8 +134,9 @@ QString NextFreeCaptureName(int mode, const QString& folder, const QString& vide
     const QString base = mode == CAPTURE_VIDEO ? kVideoBase : kPictureBase;
     const QString extension = mode == CAPTURE_VIDEO ? videoExtension : QStringLiteral("jpg");
     QString last;
-    if (!FindLastCaptureFile(mode, dir, last))
+    if (!FindLastCaptureFile(mode, dir, last)) {
         return NumberedName(dir, base, 0, extension);
+    }
     // The mode's own base and extension, whatever case or video format the
     // last file had: only its number carries over.
     return NumberedName(dir, base, NumberOf(QFileInfo(last).fileName()) + 1, extension);

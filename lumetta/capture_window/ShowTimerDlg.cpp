@@ -24,8 +24,9 @@ QRegion CShowTimerDlg::ShapeOf(const QImage& bitmap) {
 
 void CShowTimerDlg::showEvent(QShowEvent* event) {
     ui::Window::showEvent(event);
-    if (m_bStarted)
+    if (m_bStarted) {
         return;
+    }
     m_bStarted = true;
     if (QWidget* owner = parentWidget()) {
         const QRect area = owner->window()->frameGeometry();
@@ -52,10 +53,11 @@ void CShowTimerDlg::DrawPicture(int index) {
     const QRegion shape = ShapeOf(m_bitmap);
     // A fully white picture would leave no shape; an empty region would
     // show the whole rectangle, so an empty second stays invisible instead.
-    if (shape.isEmpty())
+    if (shape.isEmpty()) {
         SetWindowRegion(QRegion(0, 0, 1, 1));
-    else
+    } else {
         SetWindowRegion(shape);
+    }
     update();
 }
 
@@ -65,8 +67,9 @@ void CShowTimerDlg::paintEvent(QPaintEvent*) {
 }
 
 void CShowTimerDlg::OnTimer(ui::UINT id) {
-    if (id != kTimerId)
+    if (id != kTimerId) {
         return;
+    }
     ++m_picture;
     if (m_picture >= kPictureCount) {
         KillTimer(kTimerId);

@@ -33,16 +33,18 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() != ui::MessageEvent::EventType())
+        if (e->type() != ui::MessageEvent::EventType()) {
             return QObject::event(e);
+        }
         const auto* m = static_cast<ui::MessageEvent*>(e);
         afterDone = afterDone || done != -1;
-        if (m->message == UWM_BURST_PROGRESS)
+        if (m->message == UWM_BURST_PROGRESS) {
             progress << results->Progress(static_cast<int>(m->lParam));
-        else if (m->message == UWM_BURST_PICTURE)
+        } else if (m->message == UWM_BURST_PICTURE) {
             pictures << results->Picture(static_cast<int>(m->lParam));
-        else if (m->message == UWM_BURST_DONE && m->wParam == 0)
+        } else if (m->message == UWM_BURST_DONE && m->wParam == 0) {
             done = static_cast<int>(m->lParam);
+        }
         return true;
     }
 };
@@ -102,8 +104,9 @@ protected:
 
     QStringList Names(const QStringList& paths) const {
         QStringList names;
-        for (const QString& path : paths)
+        for (const QString& path : paths) {
             names << QFileInfo(path).fileName();
+        }
         return names;
     }
     QStringList FilesInFolder() const {
@@ -122,15 +125,17 @@ protected:
 
 QStringList Progress(int count, int upTo) {
     QStringList texts;
-    for (int n = 1; n <= upTo; ++n)
+    for (int n = 1; n <= upTo; ++n) {
         texts << QStringLiteral("Burst ...  [ %1/%2 ]").arg(n).arg(count);
+    }
     return texts;
 }
 
 QStringList Pictures(int first, int count) {
     QStringList names;
-    for (int n = first; n < first + count; ++n)
+    for (int n = first; n < first + count; ++n) {
         names << QStringLiteral("OrlaWebcamPicture_%1.jpg").arg(n, 4, 10, QChar(u'0'));
+    }
     return names;
 }
 
@@ -154,8 +159,9 @@ TEST_F(BurstWorkerTest, TakesTheCountWithTheDelayBetweenPicturesAndNoneAfterTheL
         SCOPED_TRACE(c.rule);
         QDir(folder).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(folder));
-        if (c.lastPresent >= 0)
+        if (c.lastPresent >= 0) {
             testing_support::WriteFile(folder + u'/' + Pictures(c.lastPresent, 1)[0], "old");
+        }
         receiver.results = std::make_shared<BurstResults>();
         receiver.progress.clear();
         receiver.pictures.clear();
@@ -216,8 +222,9 @@ TEST_F(BurstWorkerTest, ClearingTheBurstFlagEndsItAfterTheCurrentPicture) {
     BurstJob job = Job(9, 1);
     job.wait = [this](int ms) {
         waits.push_back(ms);
-        if (waits.size() == 2)
+        if (waits.size() == 2) {
             burstRunning.store(false);  // as a camera removal does meanwhile
+        }
     };
     Run(std::move(job));
     EXPECT_EQ(receiver.done, 1);  // the review opens on what was taken

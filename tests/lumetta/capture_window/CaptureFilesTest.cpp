@@ -117,8 +117,9 @@ TEST_F(CaptureFilesTest, NextFreeNameFollowsTheHighestNumberOfTheModesFiles) {
         SCOPED_TRACE(c.rule);
         QTemporaryDir fresh;
         dir.swap(fresh);
-        for (const QString& file : c.files)
+        for (const QString& file : c.files) {
             Touch(file);
+        }
         EXPECT_EQ(Next(c.mode, c.videoExtension), c.expected);
     }
 }
@@ -187,8 +188,9 @@ TEST(CaptureFileNames, NextNameIncreasesTheNumberAfterTheFirstUnderscore) {
         {"/p/OrlaWebcamPicture_0003_x.jpeg", "/p/OrlaWebcamPicture_0004.jpeg"},
         {"OrlaWebcamPicture_0001.jpg", "OrlaWebcamPicture_0002.jpg"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(NextCaptureFileName(c.path), c.next) << c.path.toStdString();
+    }
 }
 
 TEST(CaptureFileNames, LeadingNumberReadsOnlyLeadingDigits) {
@@ -206,8 +208,9 @@ TEST(CaptureFileNames, LeadingNumberReadsOnlyLeadingDigits) {
         {"2147483647", INT_MAX},
         {"2147483646", 2147483646},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(LeadingNumber(c.text), c.value) << c.text.toStdString();
+    }
 }
 
 }  // namespace
