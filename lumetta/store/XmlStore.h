@@ -31,6 +31,10 @@ public:
     bool SetValue(const QString& keyPath, const QString& valueName, const QString& value,
                   bool scrambled = false);
 
+    // The file last loaded (empty before a load); a caller that stores a
+    // secret restricts its permissions, which saves keep.
+    const QString& FileName() const { return path; }
+
     // The reversible form in which the password is stored.
     static QString ScrambleText(const QString& text);
     static QString UnscrambleText(const QString& text);
