@@ -88,6 +88,8 @@ GifAnimation DecodeGif(const QByteArray& data) {
     animation.screen = QSize(gif->SWidth, gif->SHeight);
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     std::vector<GifPixelType> pixels;
+    long long decodedPixels = 0;
+    bool refused = false;
     bool done = false;
     while (!done) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -101,6 +103,14 @@ GifAnimation DecodeGif(const QByteArray& data) {
                     break;
                 }
                 const GifImageDesc& desc = gif->Image;
+                const long long area = static_cast<long long>(desc.Width) * desc.Height;
+                if (animation.frames.size() >= kMaxGifFrames ||
+                    decodedPixels + area > kMaxGifPixels) {
+                    refused = true;  // checked before a single pixel of it is decoded
+                    done = true;
+                    break;
+                }
+                decodedPixels += area;
                 if (desc.Width <= 0 || desc.Height <= 0 ||
                     static_cast<long long>(desc.Width) * desc.Height > kMaxPixels ||
                     !ReadPixels(gif, desc.Width, desc.Height, pixels)) {
@@ -145,6 +155,9 @@ GifAnimation DecodeGif(const QByteArray& data) {
         }
     }
     DGifCloseFile(gif, &error);
+    if (refused) {
+        return GifAnimation();
+    }
     if (animation.screen.isEmpty()) {
         for (const GifFrame& frame : animation.frames) {
             animation.screen =

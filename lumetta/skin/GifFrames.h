@@ -22,7 +22,14 @@ struct GifAnimation {
     QVector<GifFrame> frames;
 };
 
-// Decodes GIF bytes; no frames when the data is not a GIF.
+// What one animation may decode to. A few hundred bytes of GIF can describe
+// gigabytes of frames; a picture control needs far less than these, so an
+// animation over either is refused whole before its excess is decoded.
+constexpr int kMaxGifFrames = 1000;
+constexpr long long kMaxGifPixels = 32LL * 1024 * 1024;  // all frames together
+
+// Decodes GIF bytes; no frames when the data is not a GIF or is over the
+// limits above.
 GifAnimation DecodeGif(const QByteArray& data);
 
 }  // namespace skin

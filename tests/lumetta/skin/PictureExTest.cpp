@@ -128,6 +128,37 @@ TEST(PictureEx, CutFilesGiveTheFramesThatWereComplete) {
     EXPECT_EQ(skin::DecodeGif(whole.left(whole.size() - 6)).frames.size(), 2);
 }
 
+// One animation decodes to at most kMaxGifFrames frames and kMaxGifPixels
+// pixels in all; past either it is refused whole, so a small file cannot
+// make the control allocate gigabytes.
+TEST(PictureEx, AnimationsOverTheBudgetAreRefusedWhole) {
+    const int big = 4096 * 2048;  // a quarter of the pixel budget
+    ASSERT_EQ(4LL * big, skin::kMaxGifPixels);
+    const FrameSpec tiny{QRect(0, 0, 1, 1), 1, 0, 1};
+    const FrameSpec quarter{QRect(0, 0, 4096, 2048), 2, 0, 1};
+    struct Case {
+        const char* what;
+        std::vector<FrameSpec> frames;
+        int decoded;
+    } cases[] = {
+        {"frames up to the limit", std::vector<FrameSpec>(skin::kMaxGifFrames, tiny),
+         skin::kMaxGifFrames},
+        {"one frame too many", std::vector<FrameSpec>(skin::kMaxGifFrames + 1, tiny), 0},
+        {"pixels up to the limit", std::vector<FrameSpec>(4, quarter), 4},
+        {"one pixel too many", {quarter, quarter, tiny, quarter, quarter}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const skin::GifAnimation animation = skin::DecodeGif(MakeGif(QSize(4096, 2048), c.frames));
+        EXPECT_EQ(animation.frames.size(), c.decoded);
+        long long pixels = 0;
+        for (const skin::GifFrame& frame : animation.frames) {
+            pixels += static_cast<long long>(frame.image.width()) * frame.image.height();
+        }
+        EXPECT_LE(pixels, skin::kMaxGifPixels);
+    }
+}
+
 TEST(PictureEx, MissingOrCorruptFilesDrawNothing) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
