@@ -37,6 +37,30 @@ TEST_F(PhotoTest, ThePhotoIsPaintedAtTheSizeOfThePreviewInItsFrame) {
     EXPECT_FALSE(Control(CPostCaptureDlg::IDC_SLIDER)->isVisible());
 }
 
+TEST_F(PhotoTest, TheWindowIsDraggedByItsTopBandOnly) {
+    struct Case {
+        const char* where;
+        QPoint press;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"the top band", QPoint(300, ui::ScaleX(40) - 2), true},
+        {"below it", QPoint(300, ui::ScaleX(40) + 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        CPostCaptureDlg& window = Open(CAPTURE_PHOTO);
+        window.move(100, 100);
+        const QPoint before = window.pos();
+        QTest::mousePress(&window, Qt::LeftButton, {}, c.press);
+        QTest::mouseMove(&window, c.press + QPoint(30, 20));
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, c.press + QPoint(30, 20));
+        // The test's events are placed relative to the window, which moves
+        // under them: only whether it moved is certain.
+        EXPECT_EQ(window.pos() != before, c.moves);
+    }
+}
+
 TEST_F(PhotoTest, ReturnAsksUnlessSavedAndDeletesOnlyTheCapture) {
     struct Case {
         const char* rule;
