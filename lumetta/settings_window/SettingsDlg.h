@@ -25,8 +25,6 @@ class CComboEx;
 class CInputText;
 }  // namespace skin
 
-constexpr ui::UINT UWM_SETTINGS_DONE = ui::WM_USER + 3;
-
 class CSettingsDlg : public ui::Window {
 public:
     // Control ids of the window's template.
@@ -36,6 +34,8 @@ public:
                          IDC_BURST_COUNT = 1013, IDC_BURST_DELAY = 1015, IDC_USER_NAME = 1016,
                          IDC_PASSWORD = 1017, IDC_ADVANCED = 1030, IDC_OK = 1, IDC_CANCEL = 2;
     static constexpr int kWidthDlu = 356, kHeightDlu = 333;
+    // What it tells its owner (the owner's own message of this number).
+    static constexpr ui::UINT UWM_SETTINGS_DONE = ui::WM_USER + 3;
 
     CSettingsDlg(CXmlStore& settings, CXmlStore& strings, QWidget* parent);
 

@@ -59,7 +59,7 @@ public:
 
 protected:
     ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-        if (message == UWM_SETTINGS_DONE) {
+        if (message == CSettingsDlg::UWM_SETTINGS_DONE) {
             settingsDone.push_back(wParam);
             if (onSettingsDone) {
                 onSettingsDone(wParam);
