@@ -84,7 +84,7 @@ QString WriteTemporaryCopy(const QString& source, const QString& target) {
             break;
         }
     }
-    // A copy is readable as its source was, within the user's umask.
+    // The copy gets its source's permissions, not the private ones of a temporary file.
     ::fchmod(out.fd, info.st_mode & 0666);
     if (::fsync(out.fd) != 0 || ::close(out.fd) != 0) {
         out.fd = -1;
