@@ -14,9 +14,6 @@ namespace socialhub {
 namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;
-// Writeback is started every few megabytes so that the final sync of a large
-// upload has little left to do and the page cache never fills with it.
-constexpr std::uint64_t kSyncStep = 16u << 20;
 constexpr size_t kHeadBytes = 64;
 constexpr const char* kTempMarker = ".tmp-";
 
@@ -148,7 +145,6 @@ bool IncomingFile::Write(const char* data, size_t length) {
     }
     if (length >= kWriteBuffer) {
         m_failed = !WriteAll(m_fd, data, length);
-        m_flushedSinceSync += length;
         return !m_failed;
     }
     m_buffer.append(data, length);
@@ -158,12 +154,7 @@ bool IncomingFile::Write(const char* data, size_t length) {
 bool IncomingFile::Flush() {
     if (!m_buffer.empty()) {
         m_failed = !WriteAll(m_fd, m_buffer.data(), m_buffer.size());
-        m_flushedSinceSync += m_buffer.size();
         m_buffer.clear();
-    }
-    if (!m_failed && m_flushedSinceSync >= kSyncStep) {
-        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        m_flushedSinceSync = 0;
     }
     return !m_failed;
 }

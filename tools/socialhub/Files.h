@@ -79,7 +79,6 @@ private:
     std::string m_buffer;
     std::string m_head;
     std::uint64_t m_size = 0;
-    std::uint64_t m_flushedSinceSync = 0;
     bool m_failed = false;
 };
 
