@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "hearthdesk/app/Log.h"
+#include "hearthdesk/config/ConfigLocation.h"
 #include "hearthdesk/ui/LauncherMessages.h"
 #include "hearthdesk/ui/TrellisDlg.h"
 #include "platform/sys/InstanceChannel.h"
@@ -57,7 +58,9 @@ bool CTrellisApp::InitInstance(const QStringList& arguments) {
     ListenForProbes();
 
     m_config = std::make_unique<ConfigDocument>();
-    if (!m_config->LoadConfiguration(ConfigFile())) {
+    // The instance name above keeps the name as given; only loading looks
+    // for the user's own copy of an installed launcher's configuration.
+    if (!m_config->LoadConfiguration(LocateConfigFile(ConfigFile()))) {
         qCWarning(lcHearthdeskApp).noquote()
             << QStringLiteral("configuration \"%1\" did not load: ending with code %2")
                    .arg(ConfigFile())

@@ -1,7 +1,7 @@
 #include "hearthdesk/config/ConfigValues.h"
 
+#include "hearthdesk/config/ConfigLocation.h"
 #include "platform/registry/Registry.h"
-#include "platform/sys/System.h"
 
 namespace hearthdesk {
 
@@ -10,7 +10,7 @@ QString ResolveConfigPath(const QString& configured) {
         return configured;
     }
     const QString path =
-        configured.startsWith(QLatin1Char('/')) ? configured : sys::GetModuleFolder() + configured;
+        configured.startsWith(QLatin1Char('/')) ? configured : ConfigBaseFolder() + configured;
     // Longer paths are refused rather than cut: a cut path names another file.
     return path.size() > kMaxResolvedPath ? QString() : path;
 }

@@ -14,8 +14,9 @@ enum Disposition { Keep = 0, Close = 1, Restart = 2 };
 constexpr int kMaxResolvedPath = 259;
 
 // A path starting with "/" is used as written; anything else is taken as
-// relative to the program's folder. Empty stays empty, and so does a result
-// longer than kMaxResolvedPath.
+// relative to the program's folder (ConfigBaseFolder: the data folder of an
+// installed launcher). Empty stays empty, and so does a result longer than
+// kMaxResolvedPath.
 QString ResolveConfigPath(const QString& configured);
 
 // ResolveConfigPath, then every double quote removed: how picture paths are
