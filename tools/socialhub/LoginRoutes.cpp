@@ -1,5 +1,6 @@
-// The password login form: the program posts "email=..&pass=.." unencoded;
-// the gallery's own form posts the same fields as multipart. A refusal is a
+// The password login form: the program posts "email=..&pass=.." as an
+// url-encoded form; the gallery's own form posts the same fields as
+// multipart. A refusal is a
 // page carrying exactly one of the network's failure phrases; acceptance
 // sets the session cookie.
 
@@ -30,7 +31,7 @@ void Login(Hub& hub, const httplib::Request& req, httplib::Response& res,
         next = FieldValue(fields, "next");
         shaped = true;
     } else {
-        shaped = ParseRawLogin(raw, email, password);
+        shaped = ParseLoginForm(raw, email, password);
     }
     if (!IsLocalPath(next)) {
         next.clear();

@@ -47,8 +47,8 @@ void SendLoginPage(httplib::Response& res, int status, const std::string& messag
     if (!message.empty()) {
         body += "<p class=\"error\">" + HtmlEscape(message) + "</p>";
     }
-    // Sent as multipart so that the browser's encoding of the fields is
-    // unambiguous; the program's own login sends its body unencoded.
+    // Sent as multipart, which keeps every character of the fields as typed
+    // whatever the browser's form encoding.
     body +=
         "<form method=\"post\" action=\"/login.php?login_attempt=1\" "
         "enctype=\"multipart/form-data\">"

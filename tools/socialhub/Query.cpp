@@ -126,19 +126,25 @@ std::optional<VideoQuery> ParseVideoQuery(std::string_view query) {
     return result;
 }
 
-bool ParseRawLogin(std::string_view body, std::string& email, std::string& password) {
-    constexpr std::string_view kEmail = "email=", kPass = "&pass=";
-    if (body.substr(0, kEmail.size()) != kEmail) {
+bool ParseLoginForm(std::string_view body, std::string& email, std::string& password) {
+    const std::optional<Fields> fields = ParseQuery(body, true);
+    if (!fields) {
         return false;
     }
-    body.remove_prefix(kEmail.size());
-    size_t at = body.find(kPass);
-    if (at == std::string_view::npos) {
+    auto has = [&](std::string_view name) {
+        for (const auto& field : *fields) {
+            if (field.first == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!has("email") || !has("pass")) {
         return false;
     }
-    email = std::string(body.substr(0, at));
-    password = std::string(body.substr(at + kPass.size()));
-    return email.find('\0') == std::string::npos && password.find('\0') == std::string::npos;
+    email = FieldValue(*fields, "email");
+    password = FieldValue(*fields, "pass");
+    return true;
 }
 
 std::string HtmlEscape(std::string_view text) {

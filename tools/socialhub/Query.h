@@ -36,10 +36,10 @@ struct VideoQuery {
 };
 std::optional<VideoQuery> ParseVideoQuery(std::string_view query);
 
-// The login body "email=" E "&pass=" P as the program sends it: neither part
-// is encoded, so the e-mail runs to the first "&pass=" and the password is
-// the whole rest. False when the body does not have that shape.
-bool ParseRawLogin(std::string_view body, std::string& email, std::string& password);
+// The login body, an application/x-www-form-urlencoded form with the fields
+// "email" and "pass" ("+" is a space, "%XX" a byte). False when the body is
+// not such a form or lacks either field.
+bool ParseLoginForm(std::string_view body, std::string& email, std::string& password);
 
 std::string HtmlEscape(std::string_view text);
 

@@ -64,9 +64,8 @@ TEST_F(Login, AGoodLoginSetsASecureSessionCookieAndNoPhrase) {
     EXPECT_NE(gallery.body.find("Family"), std::string::npos);
 }
 
-TEST_F(Login, APasswordIsTakenUnencodedAsTheProgramSendsIt) {
-    // "&pass=" ends the address; the rest, "&", "=", "%" and "+" included,
-    // is the password itself.
+TEST_F(Login, APasswordArrivesIntactThroughItsFormEncoding) {
+    // "&", "=", "%" and "+" are escaped by the client and decoded here.
     const std::string password = "a&b=c%zz+d&pass=e";
     ASSERT_EQ(RunTool({"passwd", kEmail, "--data", Data().string()}, password + "\n"), 0);
     Reply reply = shtest::Login(*service, kEmail, password);

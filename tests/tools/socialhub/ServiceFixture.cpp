@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -198,11 +199,29 @@ Reply Send(const ServiceProcess& service, const Request& request) {
     return reply;
 }
 
+// A form field as application/x-www-form-urlencoded writes it.
+static std::string FormEncoded(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 Reply Login(const ServiceProcess& service, const std::string& email, const std::string& password) {
     Request request;
     request.url = service.Url("/login.php?login_attempt=1");
     request.method = "POST";
-    request.body = "email=" + email + "&pass=" + password;
+    request.body = "email=" + FormEncoded(email) + "&pass=" + FormEncoded(password);
     request.headers = {"Content-Type: application/x-www-form-urlencoded;"};
     return Send(service, request);
 }

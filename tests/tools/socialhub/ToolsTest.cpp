@@ -38,15 +38,28 @@ TEST(Query, TheVideoAddressKeepsTextsWithAmpersandsAndEquals) {
     }
 }
 
-TEST(Query, TheLoginBodyIsSplitAtTheFirstPassField) {
-    std::string email, password;
-    EXPECT_TRUE(socialhub::ParseRawLogin("email=a@b&pass=x&pass=y", email, password));
-    EXPECT_EQ(email, "a@b");
-    EXPECT_EQ(password, "x&pass=y");
-    EXPECT_TRUE(socialhub::ParseRawLogin("email=a@b&pass=", email, password));
-    EXPECT_EQ(password, "");
-    EXPECT_FALSE(socialhub::ParseRawLogin("pass=x&email=a@b", email, password));
-    EXPECT_FALSE(socialhub::ParseRawLogin("email=a@b", email, password));
+TEST(Query, TheLoginBodyIsAnEncodedForm) {
+    const struct {
+        const char* body;
+        bool shaped;
+        const char* email;
+        const char* password;
+    } cases[] = {
+        {"email=a%40b&pass=x%26pass%3Dy", true, "a@b", "x&pass=y"},
+        {"email=a@b&pass=", true, "a@b", ""},
+        {"pass=c+d%25%2B&email=a@b", true, "a@b", "c d%+"},
+        {"email=a@b", false, "", ""},
+        {"email=a@b&pass=%zz", false, "", ""},
+        {"email=a@b&pass=%00", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string email, password;
+        EXPECT_EQ(socialhub::ParseLoginForm(c.body, email, password), c.shaped) << c.body;
+        if (c.shaped) {
+            EXPECT_EQ(email, c.email) << c.body;
+            EXPECT_EQ(password, c.password) << c.body;
+        }
+    }
 }
 
 TEST(Query, OnlyLocalPathsAreFollowedAfterALogin) {
