@@ -1,0 +1,5 @@
+#include "lumetta/app/LumettaApp.h"
+
+int main(int argc, char** argv) {
+    return LumettaMain(argc, argv);
+}
