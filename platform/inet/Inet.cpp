@@ -180,12 +180,14 @@ DWORD ErrorFromCurl(CURLcode code, CURL* easy) {
         case CURLE_SEND_ERROR:
             return ERROR_INTERNET_CONNECTION_RESET;
         case CURLE_PEER_FAILED_VERIFICATION: {
-            // libcurl checks the host name itself after the chain verified.
+            // The host is checked during the handshake (by name or by
+            // address) and by libcurl after it, when the chain verified.
             long verify = X509_V_OK;
             if (easy) {
                 curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verify);
             }
-            if (verify == X509_V_OK || verify == X509_V_ERR_HOSTNAME_MISMATCH) {
+            if (verify == X509_V_OK || verify == X509_V_ERR_HOSTNAME_MISMATCH ||
+                verify == X509_V_ERR_IP_ADDRESS_MISMATCH) {
                 return ERROR_INTERNET_SEC_CERT_CN_INVALID;
             }
             if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID) {

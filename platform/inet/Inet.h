@@ -5,13 +5,15 @@
 //
 // - One cookie store per process: every request reads and writes it, and the
 //   embedded browser copies it (ExportCookies / ImportCookie).
-// - Server certificates and host names are always verified against the
-//   system's CA bundle plus the CA file named by LUMETTA_CA_FILE, if set.
+// - Server certificates are always verified against the system's CA bundle
+//   plus the CA file named by LUMETTA_CA_FILE, if set, and the host against
+//   the certificate's subjectAltName; a certificate without one is refused.
 // - A request runs on the calling thread: each call drives the transfer until
 //   its own step is done (head sent, body bytes accepted, response head in,
 //   body bytes out). A connect timeout bounds the connection; a stall timeout
-//   fails a transfer that makes no progress for that long while a call waits
-//   on it. There is no limit on the length of a whole upload.
+//   fails a transfer that makes no progress, or too little (see the limits
+//   below), for that long while a call waits on it. There is no limit on the
+//   length of a whole upload.
 // - Failures return false and leave an error code for GetLastError: the
 //   ERROR_INTERNET_* / ERROR_HTTP_* numbers below.
 
@@ -76,6 +78,16 @@ constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
 
 constexpr DWORD DEFAULT_CONNECT_TIMEOUT_MS = 60000;
 constexpr DWORD DEFAULT_STALL_TIMEOUT_MS = 60000;
+
+// What a server may do before its answer is refused. A transfer that moves
+// fewer than MINIMUM_BYTES_PER_SECOND for the whole stall timeout fails with
+// ERROR_INTERNET_TIMEOUT, so a trickle of bytes, header lines or interim
+// answers cannot hold a request forever; a transfer that keeps moving, such
+// as a long upload, has no limit. More interim (1xx) answers or header lines
+// than below fail the request with ERROR_HTTP_INVALID_SERVER_RESPONSE.
+constexpr long MINIMUM_BYTES_PER_SECOND = 1024;
+constexpr int MAX_INTERIM_RESPONSES = 10;
+constexpr int MAX_RESPONSE_HEADERS = 1000;
 
 // Error codes left for GetLastError.
 using win::ERROR_SUCCESS;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ private:
     bool Pump(Done done);
     bool Fail(DWORD error);
     bool FailTransfer();
+    // Ends the transfer from a callback with an error of our own.
+    size_t Refuse(DWORD error);
     void Resume(bool send, bool recv);
     bool DrainSource();
     bool QueryText(const std::string& text, void* buffer, DWORD* length);
@@ -111,7 +114,7 @@ private:
     bool m_connected = false;
     bool m_done = false;
     CURLcode m_result = CURLE_OK;
-    DWORD m_stallError = 0;
+    DWORD m_ownError = 0;          // why we ended the transfer ourselves, if we did
     std::uint64_t m_progress = 0;  // grows with every callback; the stall timer watches it
 
     // Upload: the bytes the read callback may hand out next.
@@ -126,6 +129,10 @@ private:
     std::string m_statusLine;
     int m_statusCode = 0;
     std::vector<std::pair<std::string, std::string>> m_responseHeaders;
+    // Where each header name (in lower case) occurs in m_responseHeaders, so
+    // that reading every occurrence of a name is one pass, not one per index.
+    std::unordered_map<std::string, std::vector<size_t>> m_headerIndex;
+    int m_interimResponses = 0;
     bool m_headDone = false;
     std::string m_received;
     size_t m_receivedPos = 0;

@@ -1,5 +1,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,6 +28,14 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+std::string LowerCase(std::string_view s) {
+    std::string lower(s);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
         s.remove_prefix(1);
@@ -38,14 +47,52 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// Trusts the CA file named by LUMETTA_CA_FILE in addition to the system's.
-CURLcode AddExtraCa(CURL*, void* sslContext, void*) {
-    const char* file = std::getenv("LUMETTA_CA_FILE");
-    if (!file || !*file) {
-        return CURLE_OK;
+// The host the transfer is connecting to now (after any redirect), without
+// the brackets of an IPv6 literal; empty when it cannot be told.
+std::string CurrentHost(CURL* easy) {
+    const char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    std::string host;
+    CURLU* parts = curl_url();
+    char* text = nullptr;
+    if (parts && url && curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_HOST, &text, 0) == CURLUE_OK) {
+        host = text;
+        curl_free(text);
     }
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    return X509_STORE_load_file(store, file) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+    curl_url_cleanup(parts);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    return host;
+}
+
+// Sets up the certificate checks of each connection: the CA file named by
+// LUMETTA_CA_FILE is trusted in addition to the system's, and the host is
+// checked against the certificate's subjectAltName during the handshake.
+// libcurl would fall back to the common name of a certificate without one,
+// which no certificate of today relies on, and would report a certificate of
+// another host as one from an unknown CA.
+CURLcode PrepareTls(CURL* easy, void* sslContext, void*) {
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    const char* file = std::getenv("LUMETTA_CA_FILE");
+    if (file && *file && X509_STORE_load_file(SSL_CTX_get_cert_store(context), file) != 1) {
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    const std::string host = CurrentHost(easy);
+    if (host.empty()) {
+        return CURLE_SSL_CONNECT_ERROR;
+    }
+    X509_VERIFY_PARAM* check = SSL_CTX_get0_param(context);
+    X509_VERIFY_PARAM_set_hostflags(
+        check, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    // An address literal is matched against the certificate's addresses, a
+    // name against its names.
+    const bool named = X509_VERIFY_PARAM_set1_ip_asc(check, host.c_str()) != 1;
+    if (named && X509_VERIFY_PARAM_set1_host(check, host.c_str(), host.size()) != 1) {
+        return CURLE_SSL_CONNECT_ERROR;
+    }
+    return CURLE_OK;
 }
 
 // Splits "Name: value" lines, tolerating "\n" or "\r\n" line ends.
@@ -126,7 +173,12 @@ bool RequestHandle::Fail(DWORD error) {
 }
 
 bool RequestHandle::FailTransfer() {
-    DWORD error = m_stallError ? m_stallError : ErrorFromCurl(m_result, m_easy);
+    DWORD error = m_ownError ? m_ownError : ErrorFromCurl(m_result, m_easy);
+    // libcurl refuses a header line over its limit (100 KB) as if it were out
+    // of memory; what the server sent is simply not a valid answer.
+    if (!m_ownError && m_result == CURLE_OUT_OF_MEMORY && m_connected && !m_headDone) {
+        error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    }
     // A transfer that ended well before this step was done (the server
     // answered and closed while the body was still coming) still failed it.
     return Fail(error == ERROR_SUCCESS ? ERROR_INTERNET_CONNECTION_ABORTED : error);
@@ -200,6 +252,12 @@ void RequestHandle::SetUpTransfer() {
     curl_easy_setopt(e, CURLOPT_SHARE, ProcessShare());
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // cookie engine on, store shared
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
+    // A trickle counts as progress for the stall timer; below the minimum
+    // speed for the whole stall timeout, the transfer fails all the same.
+    // libcurl measures in whole seconds.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, MINIMUM_BYTES_PER_SECOND);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME,
+                     std::max(1L, static_cast<long>((settings.stallTimeoutMs + 999) / 1000)));
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, m_follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     // Nothing but HTTP is ever spoken, and a secure request follows only
@@ -218,7 +276,7 @@ void RequestHandle::SetUpTls() {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, PrepareTls);
 }
 
 void RequestHandle::SetUpProxy() {
@@ -358,7 +416,7 @@ bool RequestHandle::Pump(Done done) {
                 curl_multi_remove_handle(m_multi, m_easy);
                 m_done = true;
                 m_result = CURLE_OPERATION_TIMEDOUT;
-                m_stallError = ERROR_INTERNET_TIMEOUT;
+                m_ownError = ERROR_INTERNET_TIMEOUT;
                 return FailTransfer();
             }
         }
@@ -489,12 +547,11 @@ bool RequestHandle::Read(void* buffer, DWORD toRead, DWORD* read) {
 }
 
 const std::string* RequestHandle::FindHeader(std::string_view name, DWORD index) const {
-    for (const auto& [n, v] : m_responseHeaders) {
-        if (EqualNoCase(n, name) && index-- == 0) {
-            return &v;
-        }
+    const auto found = m_headerIndex.find(LowerCase(name));
+    if (found == m_headerIndex.end() || index >= found->second.size()) {
+        return nullptr;
     }
-    return nullptr;
+    return &m_responseHeaders[found->second[index]].second;
 }
 
 bool RequestHandle::QueryText(const std::string& text, void* buffer, DWORD* length) {
@@ -601,10 +658,18 @@ size_t RequestHandle::OnHeader(char* data, size_t size, size_t count, void* self
     std::string_view line(data, size * count);
     r->m_progress += line.size() + 1;
     if (line.starts_with("HTTP/")) {  // a new response (after 1xx or a redirect)
+        if (r->m_statusCode >= 100 && r->m_statusCode < 200 &&
+            ++r->m_interimResponses > MAX_INTERIM_RESPONSES) {
+            return r->Refuse(ERROR_HTTP_INVALID_SERVER_RESPONSE);
+        }
         r->m_statusLine = std::string(Trim(line));
         r->m_statusCode = std::atoi(r->m_statusLine.c_str() + r->m_statusLine.find(' ') + 1);
         r->m_responseHeaders.clear();
+        r->m_headerIndex.clear();
         r->m_headDone = false;
+    } else if (r->m_responseHeaders.size() >= static_cast<size_t>(MAX_RESPONSE_HEADERS) &&
+               !Trim(line).empty()) {
+        return r->Refuse(ERROR_HTTP_INVALID_SERVER_RESPONSE);
     } else if (Trim(line).empty()) {
         const bool interim = r->m_statusCode < 200 || (r->m_follow && IsRedirect(r->m_statusCode) &&
                                                        r->FindHeader("Location", 0) != nullptr);
@@ -612,10 +677,17 @@ size_t RequestHandle::OnHeader(char* data, size_t size, size_t count, void* self
             r->m_headDone = true;
         }
     } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
-        r->m_responseHeaders.emplace_back(std::string(Trim(line.substr(0, colon))),
+        std::string name(Trim(line.substr(0, colon)));
+        r->m_headerIndex[LowerCase(name)].push_back(r->m_responseHeaders.size());
+        r->m_responseHeaders.emplace_back(std::move(name),
                                           std::string(Trim(line.substr(colon + 1))));
     }
     return size * count;
+}
+
+size_t RequestHandle::Refuse(DWORD error) {
+    m_ownError = error;
+    return 0;  // libcurl ends the transfer
 }
 
 int RequestHandle::OnPrereq(void* self, char*, char*, int, int) {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -626,6 +628,157 @@ TEST_F(InetTest, SilentPeersTimeOut) {
         TearDown();
     }
     close(listener);
+}
+
+// Answers of a hostile server. Each ends the request with its error, and in
+// a few seconds: the slow ones would otherwise hold it for as long as the
+// server likes. (They end on their own after about twenty seconds, so a
+// client that waits them out is caught without hanging the test.)
+TEST_F(InetTest, HostileServersAreRefused) {
+    using Send = testsupport::RawHttpsCapture::Send;
+    using Answer = testsupport::RawHttpsCapture::Answer;
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    // A response with n header lines "X-Many: <i>", and its body "end".
+    const auto headers = [ok](int n) {
+        std::string head = ok;
+        for (int i = 0; i < n - 1; ++i) {
+            head += "X-Many: " + std::to_string(i) + "\r\n";
+        }
+        return head + "Content-Length: 3\r\n\r\nend";
+    };
+    const auto once = [](std::string bytes) {
+        return Answer([bytes](const testsupport::RawRequest&, const Send& send) { send(bytes); });
+    };
+    const std::string big(150 * 1024, 'b');
+
+    enum Step { None, AtSend, AtRead };
+    struct Case {
+        const char* what;
+        Answer answer;
+        Step failsAt;
+        DWORD error;
+        std::filesystem::path certFile = {};
+    } cases[] = {
+        {"as many header lines as allowed", once(headers(MAX_RESPONSE_HEADERS)), None, 0},
+        {"one header line too many", once(headers(MAX_RESPONSE_HEADERS + 1)), AtSend,
+         ERROR_HTTP_INVALID_SERVER_RESPONSE},
+        {"a header line over 100 KB", once(ok + "X-Big: " + big + "\r\nContent-Length: 0\r\n\r\n"),
+         AtSend, ERROR_HTTP_INVALID_SERVER_RESPONSE},
+        {"no answer at all", once(""), AtSend, ERROR_HTTP_INVALID_SERVER_RESPONSE},
+        {"as many interim answers as allowed", once([&] {
+             std::string all;
+             for (int i = 0; i < MAX_INTERIM_RESPONSES; ++i) {
+                 all += "HTTP/1.1 100 Continue\r\n\r\n";
+             }
+             return all + ok + "Content-Length: 3\r\n\r\nend";
+         }()),
+         None, 0},
+        {"an interim answer every tenth of a second",
+         [&](const testsupport::RawRequest&, const Send& send) {
+             for (int i = 0; i < 200 && send("HTTP/1.1 100 Continue\r\n\r\n"); ++i) {
+                 pause(100);
+             }
+             send(ok + "Content-Length: 3\r\n\r\nend");
+         },
+         AtSend, ERROR_HTTP_INVALID_SERVER_RESPONSE},
+        {"a header line every half second",
+         [&](const testsupport::RawRequest&, const Send& send) {
+             bool on = send(ok);
+             for (int i = 0; i < 40 && on; ++i) {
+                 pause(500);
+                 on = send("X-Slow: " + std::to_string(i) + "\r\n");
+             }
+             send("Content-Length: 3\r\n\r\nend");
+         },
+         AtSend, ERROR_INTERNET_TIMEOUT},
+        {"a body byte every half second",
+         [&](const testsupport::RawRequest&, const Send& send) {
+             bool on = send(ok + "Content-Length: 40\r\n\r\n");
+             for (int i = 0; i < 40 && on; ++i) {
+                 pause(500);
+                 on = send("z");
+             }
+         },
+         AtRead, ERROR_INTERNET_TIMEOUT},
+        {"a certificate for another host", once(headers(1)), AtSend,
+         ERROR_INTERNET_SEC_CERT_CN_INVALID, pki.otherHostCertFile},
+        {"a certificate naming the host only in its common name", once(headers(1)), AtSend,
+         ERROR_INTERNET_SEC_CERT_CN_INVALID, pki.commonNameOnlyCertFile},
+    };
+    // The stall timeout is short here only so that the slow cases end soon;
+    // the trickles still move more often than it.
+    const DWORD stallTimeout = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TestPki served = pki;
+        if (!c.certFile.empty()) {
+            served.certFile = c.certFile;
+        }
+        testsupport::RawHttpsCapture server(served, c.answer);
+        session = InternetOpenA("inet-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        ASSERT_TRUE(InternetSetOptionA(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &stallTimeout,
+                                       sizeof stallTimeout));
+        connection =
+            InternetConnectA(session, "127.0.0.1", static_cast<INTERNET_PORT>(server.Port()),
+                             nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        request = HttpOpenRequestA(connection, "GET", "/", "HTTP/1.1", nullptr, nullptr,
+                                   INTERNET_FLAG_SECURE, 0);
+        const bool sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
+        if (c.failsAt == AtSend) {
+            EXPECT_FALSE(sent);
+            EXPECT_EQ(GetLastError(), c.error);
+            TearDown();
+            continue;
+        }
+        ASSERT_TRUE(sent) << GetLastError();
+        std::string body;
+        char buffer[100];
+        DWORD n = 0;
+        bool read = true;
+        while ((read = InternetReadFile(request, buffer, sizeof buffer, &n)) && n > 0) {
+            body.append(buffer, n);
+        }
+        if (c.failsAt == AtRead) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(GetLastError(), c.error);
+        } else {
+            EXPECT_TRUE(read) << GetLastError();
+            EXPECT_EQ(body, "end");
+        }
+        TearDown();
+    }
+}
+
+// Every occurrence of a header is found by its index, the last of many as
+// well as the first.
+TEST_F(InetTest, EveryOccurrenceOfAHeaderIsReadByIndex) {
+    constexpr int kMany = (MAX_RESPONSE_HEADERS - 1) / 2;  // with as many others and a length
+    testsupport::RawHttpsCapture capture(pki, [](const testsupport::RawRequest&,
+                                                 const testsupport::RawHttpsCapture::Send& send) {
+        std::string head = "HTTP/1.1 200 OK\r\n";
+        for (int i = 0; i < kMany; ++i) {
+            head += (i % 2 ? "x-many: " : "X-Many: ") + std::to_string(i) + "\r\nX-Other: o\r\n";
+        }
+        send(head + "Content-Length: 0\r\n\r\n");
+    });
+    ASSERT_TRUE(Open("GET", "/", capture.Port()));
+    ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0)) << GetLastError();
+    DWORD index = 0;
+    std::vector<std::string> values;
+    for (;;) {
+        char text[32] = "X-MANY";
+        DWORD length = sizeof text;
+        if (!HttpQueryInfoA(request, HTTP_QUERY_CUSTOM, text, &length, &index)) {
+            break;
+        }
+        values.push_back(text);
+    }
+    EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+    ASSERT_EQ(values.size(), static_cast<size_t>(kMany));
+    EXPECT_EQ(values.front(), "0");
+    EXPECT_EQ(values.back(), std::to_string(kMany - 1));
+    EXPECT_EQ(index, values.size());
 }
 
 }  // namespace

@@ -17,9 +17,15 @@ struct TestPki {
     std::filesystem::path caFile;    // the CA certificate, to be trusted
     std::filesystem::path certFile;  // the server certificate, signed by the CA
     std::filesystem::path keyFile;   // the server's private key
+    // Two more certificates for the same key, signed by the same CA, that a
+    // client must refuse for 127.0.0.1: one names it only in its common name
+    // and has no subjectAltName, one is for other hosts only.
+    std::filesystem::path commonNameOnlyCertFile;
+    std::filesystem::path otherHostCertFile;
 };
 
-// Writes ca.pem, server.pem and server.key into folder. Throws
+// Writes ca.pem, server.pem, server.key, cn-only.pem and other-host.pem into
+// folder. Throws
 // std::runtime_error when OpenSSL fails.
 TestPki MakeTestPki(const std::filesystem::path& folder, const std::string& caName = "Test CA");
 

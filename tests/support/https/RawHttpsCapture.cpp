@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <stdexcept>
 
@@ -32,7 +33,10 @@ std::string RawRequest::Header(const std::string& name) const {
     return "";
 }
 
-RawHttpsCapture::RawHttpsCapture(const TestPki& pki) {
+RawHttpsCapture::RawHttpsCapture(const TestPki& pki, Answer answer) : m_answer(std::move(answer)) {
+    // A client that gives up on an answer closes its end; writing on must
+    // fail, not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     m_context = SSL_CTX_new(TLS_server_method());
     if (!m_context ||
         SSL_CTX_use_certificate_file(m_context, pki.certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -108,14 +112,22 @@ void RawHttpsCapture::Handle(int socket) {
             data.append(buffer, n);
         }
         if (headEnd != std::string::npos && data.size() >= wanted) {
+            const RawRequest request{data.substr(0, headEnd + 2), data.substr(headEnd + 4)};
             {
                 std::lock_guard lock(m_mutex);
-                m_requests.push_back({data.substr(0, headEnd + 2), data.substr(headEnd + 4)});
+                m_requests.push_back(request);
             }
-            static const char answer[] =
-                "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 6\r\n"
-                "Connection: close\r\n\r\nstored";
-            SSL_write(ssl, answer, sizeof answer - 1);
+            const Send send = [this, ssl](const std::string& bytes) {
+                return !m_stopping && !bytes.empty() &&
+                       SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size())) > 0;
+            };
+            if (m_answer) {
+                m_answer(request, send);
+            } else {
+                send(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 6\r\n"
+                    "Connection: close\r\n\r\nstored");
+            }
             SSL_shutdown(ssl);
         }
     }

@@ -2,11 +2,14 @@
 // A minimal HTTPS server that keeps every request exactly as it arrived (the
 // head and the Content-Length bytes of body), for tests that check request
 // bytes a full server would parse away. It answers each request with
-// "200 OK" and the text "stored", then closes the connection.
+// "200 OK" and the text "stored", or with whatever bytes a given answer
+// sends (a hostile server: slow, endless, oversized), then closes the
+// connection.
 
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,7 +28,12 @@ struct RawRequest {
 
 class RawHttpsCapture {
 public:
-    explicit RawHttpsCapture(const TestPki& pki);
+    // Sends bytes to the client; false once the client has gone or the
+    // server is stopping, when an answer should return.
+    using Send = std::function<bool(const std::string& bytes)>;
+    using Answer = std::function<void(const RawRequest& request, const Send& send)>;
+
+    explicit RawHttpsCapture(const TestPki& pki, Answer answer = {});
     ~RawHttpsCapture();
     RawHttpsCapture(const RawHttpsCapture&) = delete;
     RawHttpsCapture& operator=(const RawHttpsCapture&) = delete;
@@ -39,6 +47,7 @@ private:
     void Serve();
     void Handle(int socket);
 
+    Answer m_answer;
     SSL_CTX* m_context = nullptr;
     int m_listener = -1;
     int m_port = 0;

@@ -80,18 +80,27 @@ TestPki MakeTestPki(const std::filesystem::path& folder, const std::string& caNa
     Check(X509_sign(ca.get(), caKey.get(), EVP_sha256()) > 0, "signing the CA");
 
     KeyPtr serverKey = NewKey();
-    CertPtr server = NewCert(serverKey.get(), "127.0.0.1", 2);
-    X509_set_issuer_name(server.get(), X509_get_subject_name(ca.get()));
-    AddExtension(server.get(), ca.get(), NID_basic_constraints, "CA:FALSE");
-    AddExtension(server.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
-    AddExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
-    AddExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
-    Check(X509_sign(server.get(), caKey.get(), EVP_sha256()) > 0, "signing the server");
+    // A server certificate for the key; altNames empty leaves the extension out.
+    auto serverCert = [&](long serial, const char* altNames) {
+        CertPtr server = NewCert(serverKey.get(), "127.0.0.1", serial);
+        X509_set_issuer_name(server.get(), X509_get_subject_name(ca.get()));
+        AddExtension(server.get(), ca.get(), NID_basic_constraints, "CA:FALSE");
+        if (*altNames) {
+            AddExtension(server.get(), ca.get(), NID_subject_alt_name, altNames);
+        }
+        AddExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
+        AddExtension(server.get(), ca.get(), NID_authority_key_identifier, "keyid:always");
+        Check(X509_sign(server.get(), caKey.get(), EVP_sha256()) > 0, "signing the server");
+        return server;
+    };
 
-    TestPki pki{folder / "ca.pem", folder / "server.pem", folder / "server.key"};
+    TestPki pki{folder / "ca.pem", folder / "server.pem", folder / "server.key",
+                folder / "cn-only.pem", folder / "other-host.pem"};
     WritePem(pki.caFile, ca.get(), nullptr);
-    WritePem(pki.certFile, server.get(), nullptr);
+    WritePem(pki.certFile, serverCert(2, "IP:127.0.0.1,DNS:localhost").get(), nullptr);
     WritePem(pki.keyFile, nullptr, serverKey.get());
+    WritePem(pki.commonNameOnlyCertFile, serverCert(3, "").get(), nullptr);
+    WritePem(pki.otherHostCertFile, serverCert(4, "IP:10.9.8.7,DNS:other.example").get(), nullptr);
     return pki;
 }
 
