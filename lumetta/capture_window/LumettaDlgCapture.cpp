@@ -24,10 +24,11 @@ namespace {
 #define WINDOW_LOG(function, message) \
     DIAG_LOG("LumettaDlg", "CLumettaDlg::" function, QStringLiteral(message))
 
-// The most the settings window offers (and the review lays out): a value
-// beyond it was typed into the file by hand, and a burst of a million
-// pictures or a day-long wait would only strand the user.
-constexpr int kMaxBurstCount = 9;
+// The settings window offers up to 9 pictures and one-digit delays. A file
+// edited by hand may ask for more pictures (the review lays out a larger
+// grid for them), but a burst of a million pictures or a day-long wait,
+// which nothing can stop, would only strand the user.
+constexpr int kMaxBurstCount = 25;
 constexpr int kMaxBurstDelaySeconds = 9;
 
 }  // namespace

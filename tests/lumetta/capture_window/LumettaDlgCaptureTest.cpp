@@ -208,8 +208,8 @@ TEST_F(Photos, ABurstTakesConsecutivePicturesWithItsProgressAndWaits) {
 }
 
 // Burst values typed into the file by hand: counts below 1 take one
-// picture, counts and delays beyond what the settings window offers (9)
-// are taken as 9.
+// picture, a count above the settings window's 9 is kept up to 25, and a
+// delay above its one digit is taken as 9 seconds.
 TEST_F(Photos, BurstValuesOutsideTheirRangeAreClamped) {
     struct Case {
         const char* count;
@@ -217,9 +217,9 @@ TEST_F(Photos, BurstValuesOutsideTheirRangeAreClamped) {
         int pictures;
         int waitMs;
     } cases[] = {
-        {"-3", "1", 1, 0},       {"abc", "1", 1, 0}, {"0", "1", 1, 0},
-        {"1000000", "0", 9, 0},  {"2", "-1", 2, 0},  {"2", "999999", 2, 9000},
-        {"3abc", "2x", 3, 2000},
+        {"-3", "1", 1, 0},        {"abc", "1", 1, 0},      {"0", "1", 1, 0},
+        {"12", "0", 12, 0},       {"1000000", "0", 25, 0}, {"2", "-1", 2, 0},
+        {"2", "999999", 2, 9000}, {"3abc", "2x", 3, 2000},
     };
     OpenWithCamera();
     m_window->m_playShutter = [](const QString&) {};
