@@ -151,11 +151,17 @@ HRESULT CaptureGraphBuilder::RenderStream(PinCategory category, MajorType type,
     }
     PinRef current;
     const HRESULT start = FindStartPin(category, type, source, current);
+    if (start == VFW_E_ALREADY_CONNECTED) {
+        qCWarning(lcDshow).noquote() << "cannot render a stream of"
+                                     << Describe(*source) + QLatin1String(
+                                                                ": its output is "
+                                                                "already connected");
+        return start;
+    }
     if (FAILED(start)) {
-        qCWarning(lcDshow).noquote()
-            << "cannot render a stream of" << Describe(*source) + QLatin1Char(':')
-            << (start == VFW_E_ALREADY_CONNECTED ? "its output is already connected"
-                                                 : "it has no such output");
+        // Callers ask for the kinds of output a filter may have in turn (an
+        // interleaved stream, then video): a missing one is an answer.
+        qCDebug(lcDshow).noquote() << "no stream to render of" << Describe(*source);
         return start;
     }
     if (intermediate) {

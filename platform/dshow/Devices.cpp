@@ -39,6 +39,14 @@ struct DeviceState {
     // Paths of real devices seen so far, by node or device name, so that a
     // removal can name the device whose sysfs entry is already gone.
     QHash<QString, QString> knownPaths;
+
+    // A program may end with windows still registered; a running monitor
+    // must be stopped before it is released.
+    ~DeviceState() {
+        if (monitor != nullptr) {
+            gst_device_monitor_stop(monitor.get());
+        }
+    }
 };
 
 DeviceState& State() {
