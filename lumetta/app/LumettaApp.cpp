@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include "lumetta/capture_window/LumettaDlg.h"
+#include "lumetta/store/UserFiles.h"
 #include "platform/dshow/SignalStop.h"
 #include "platform/sys/InstanceChannel.h"
 #include "platform/sys/NamedMutex.h"
@@ -52,6 +53,9 @@ bool CLumettaApp::InitInstance() {
     // Listening starts before the window is made (the cameras are listed
     // then), so a second start in that time is answered once the window runs.
     ListenForProbes();
+    // An installed copy finds its pictures and makes the user's settings
+    // before the window reads any of them.
+    lumetta::CurrentUserFiles();
     m_pMainWnd = std::make_unique<CLumettaDlg>();
     return true;
 }

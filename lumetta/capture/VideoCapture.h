@@ -72,8 +72,9 @@ public:
 
     // Photos.
     bool SaveFrameAsJpeg(const QString& path) { return m_grabber.SaveFrameAsJpeg(path); }
-    // The playback's current picture as BMP bytes in "result.png" of the
-    // current folder, for the review window to show.
+    // The playback's current picture as BMP bytes in "result.png" (in the
+    // current folder, or the user's runtime folder when installed: see
+    // lumetta/store/UserFiles.h), for the review window to show.
     void SaveCurrentImage();
 
     // What the windows read of the engine's state.

@@ -8,12 +8,9 @@
 
 #include "lumetta/capture/BitmapFile.h"
 #include "lumetta/capture/VideoCapture.h"
+#include "lumetta/store/UserFiles.h"
 
 using namespace dshow;
-
-namespace {
-const QString kCurrentImageFile = QStringLiteral("result.png");
-}  // namespace
 
 void VideoCapture::OpenPlayback(const QString& file, QWidget* window) {
     // No step is checked: a file that cannot be rendered leaves a graph
@@ -80,7 +77,7 @@ void VideoCapture::SaveCurrentImage() {
     }
     const QByteArray bytes = BitmapFileBytes(dib.data(), dib.size());
     // Replaced in one step: a reader never sees half a picture.
-    QSaveFile file(kCurrentImageFile);
+    QSaveFile file(lumetta::CurrentUserFiles().resultPicture);
     if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly)) {
         return;
     }

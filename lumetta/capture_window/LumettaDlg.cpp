@@ -25,6 +25,7 @@
 #include "lumetta/skin/SkinCommon.h"
 #include "lumetta/skin/SystemMenuButtons.h"
 #include "lumetta/skin/WindowSkin.h"
+#include "lumetta/store/UserFiles.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Dpi.h"
@@ -104,10 +105,10 @@ void CLumettaDlg::CreateControls() {
 
 void CLumettaDlg::OnInitDialog() {
     setWindowTitle(QStringLiteral("Lumetta"));
-    if (m_settings.Load(QStringLiteral("LumettaSettings.xml"))) {
+    if (m_settings.Load(lumetta::CurrentUserFiles().settingsFile)) {
         m_settings.BuildCache();
     }
-    if (m_strings.Load(QStringLiteral("LumettaStrings.xml"))) {
+    if (m_strings.Load(lumetta::CurrentUserFiles().stringsFile)) {
         m_strings.BuildCache();
     }
     // The logo stands for the window in the desktop's task list.

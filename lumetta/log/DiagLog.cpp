@@ -8,6 +8,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/sys/Installed.h"
+
 namespace {
 
 // One lock guards both the creation of the log and every record, so records
@@ -58,7 +60,10 @@ bool MakeFolders(const std::string& folder) {
 
 std::string CDiagLog::LogFolder() {
     const std::string beside = ProgramFolder() + "/Temp";
-    if (MakeFolder(beside)) {
+    // An installed program's folder is shared by every user and not theirs
+    // to write in, even when they may.
+    const bool installed = !sys::InstalledDataFolder(QStringLiteral("lumetta")).isEmpty();
+    if (!installed && MakeFolder(beside)) {
         return beside;
     }
     std::string state;

@@ -20,7 +20,8 @@ public:
     std::string FilePath() const { return m_path; }
 
     // The folder the log file is made in: Temp beside the program, or the
-    // per-user state folder when Temp cannot be created there.
+    // per-user state folder when Temp cannot be created there or the
+    // program is installed.
     static std::string LogFolder();
 
 private:

@@ -9,13 +9,10 @@
 #include "lumetta/capture_window/CaptureModes.h"
 #include "lumetta/review/PostCaptureDlg.h"
 #include "lumetta/review/ReviewFiles.h"
+#include "lumetta/store/UserFiles.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
-
-// The picture of the paused recording that the engine writes into the
-// current folder.
-const QString kResultPicture = QStringLiteral("result.png");
 
 int IndexOfPath(const QStringList& list, const QString& path) {
     for (int i = 0; i < list.size(); ++i) {
@@ -169,7 +166,7 @@ void CPostCaptureDlg::OnDiscard() {
 
     if (m_mode == CAPTURE_VIDEO) {
         ClosePlaybackForDelete();
-        review::DeleteCaptureFile(kResultPicture);
+        review::DeleteCaptureFile(lumetta::CurrentUserFiles().resultPicture);
     }
     m_bSaved = true;
     review::DeleteCaptureFile(m_files.value(0));
@@ -209,7 +206,7 @@ void CPostCaptureDlg::OnReturn() {
         }
         review::DeleteCaptureFile(m_files.value(0));
     }
-    review::DeleteCaptureFile(kResultPicture);
+    review::DeleteCaptureFile(lumetta::CurrentUserFiles().resultPicture);
     m_bClosing = true;
     Finish();
 }
