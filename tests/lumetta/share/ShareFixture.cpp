@@ -1,0 +1,69 @@
+#include "ShareFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "lumetta/log/DiagLog.h"
+#include "lumetta/share/AlbumList.h"
+#include "lumetta/share/FacebookLoginHandler.h"
+#include "lumetta/share/LoginCache.h"
+
+namespace share_test {
+
+namespace {
+
+// The web engine wants contexts shared before the application exists.
+const bool kSharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
+}  // namespace
+
+void ShareTest::SetUp() {
+    hub.UseIt();
+    CacheLogin({}, {}, {});
+    g_bPermissionSeen = false;
+    g_bDialogPermissionSeen = false;
+    g_albumNames.clear();
+    g_albumIds.clear();
+    g_albumResponse.clear();
+    ui::SetDialogResponder([this](const ui::DialogRequest& request) {
+        asked.push_back(request);
+        return QVariant(ui::IDOK);
+    });
+}
+
+void ShareTest::TearDown() {
+    ui::SetDialogResponder({});
+}
+
+int ShareTest::StoredCopies(const std::string& bytes) const {
+    int copies = 0;
+    for (const std::string& name : shtest::FilesBelow(hub.Media())) {
+        if (fs::file_size(hub.Media() / name) == bytes.size() &&
+            shtest::ReadFile(hub.Media() / name) == bytes) {
+            ++copies;
+        }
+    }
+    return copies;
+}
+
+int ShareTest::StoredFiles() const {
+    return static_cast<int>(shtest::FilesBelow(hub.Media()).size());
+}
+
+size_t LogSize() {
+    std::error_code error;
+    const auto size = fs::file_size(CDiagLog::Instance().FilePath(), error);
+    return error ? 0 : static_cast<size_t>(size);
+}
+
+std::string LogSince(size_t from) {
+    std::ifstream in(CDiagLog::Instance().FilePath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().substr(std::min(from, text.str().size()));
+}
+
+}  // namespace share_test
