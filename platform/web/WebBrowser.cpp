@@ -1,5 +1,6 @@
 #include "platform/web/WebBrowser.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,6 +36,10 @@ CWebBrowser::~CWebBrowser() = default;
 
 bool CWebBrowser::EngineStarted() {
     return ProfileMade();
+}
+
+void CWebBrowser::PrepareApplication() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 void CWebBrowser::EnsureView() {

@@ -47,6 +47,9 @@ public:
     QWebEnginePage* Page() const;
     // Whether any control of the process has started the web engine.
     static bool EngineStarted();
+    // Called before the application object is made: the web engine needs
+    // its contexts shared. Starts nothing.
+    static void PrepareApplication();
 
 private:
     void EnsureView();

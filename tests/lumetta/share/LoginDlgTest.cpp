@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "lumetta/share/Credentials.h"
 #include "lumetta/share/LoginDlg.h"
 #include "lumetta/skin/Checkbox.h"
 #include "lumetta/store/XmlStore.h"
@@ -155,6 +156,30 @@ TEST_F(LoginWindow, EndsOnlyWithBothFieldsFilledOrWhenCancelled) {
             EXPECT_EQ(m_dialog.m_bRemember, c.remember);
         }
     }
+}
+
+TEST_F(LoginWindow, RememberMeKeepsTheUserNameAndTheScrambledPasswordPrivately) {
+    QFile::setPermissions(m_settings.FileName(), QFile::ReadOwner | QFile::WriteOwner |
+                                                     QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(RememberCredentials(m_settings, QStringLiteral("anna@x.org"),
+                                    QStringLiteral("p&=%secret")));
+    const StoredCredentials stored = ReadStoredCredentials(m_settings);
+    EXPECT_EQ(stored.userName, QStringLiteral("anna@x.org"));
+    EXPECT_EQ(stored.password, QStringLiteral("p&=%secret"));
+
+    QFile file(m_settings.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("anna@x.org"));
+    EXPECT_FALSE(bytes.contains("secret"));
+    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // The next login window opens with them.
+    Run([&] {
+        EXPECT_EQ(Edit(CLoginDlg::IDC_USER_NAME)->text(), QStringLiteral("anna@x.org"));
+        EXPECT_EQ(Edit(CLoginDlg::IDC_PASSWORD)->text(), QStringLiteral("p&=%secret"));
+        Click(CLoginDlg::IDC_CANCEL);
+    });
 }
 
 }  // namespace

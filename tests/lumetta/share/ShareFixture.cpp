@@ -7,14 +7,15 @@
 #include "lumetta/share/AlbumList.h"
 #include "lumetta/share/FacebookLoginHandler.h"
 #include "lumetta/share/LoginCache.h"
+#include "platform/web/WebBrowser.h"
 
 namespace share_test {
 
 namespace {
 
-// The web engine wants contexts shared before the application exists.
-const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+// Before the test main makes the application.
+const bool kPrepared = [] {
+    web::CWebBrowser::PrepareApplication();
     return true;
 }();
 

@@ -20,9 +20,9 @@ using web::CWebBrowser;
 
 namespace {
 
-// The web engine wants contexts shared before the application exists.
-const bool kSharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+// Before the test main makes the application.
+const bool kPrepared = [] {
+    web::CWebBrowser::PrepareApplication();
     return true;
 }();
 
