@@ -130,6 +130,8 @@ TEST(ShippedDocumentsTest, StringsDocumentHasEveryText) {
           "FB_videoUpload",
           "FB_capturedimage",
           "FB_capturedvideo",
+          "FB_photoUploadFailed",
+          "FB_videoUploadFailed",
           "FB_status",
           "FB_User_Denied",
           "FB_User_Denied_video"}},
