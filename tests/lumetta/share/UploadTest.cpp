@@ -105,7 +105,8 @@ TEST_F(Upload, ABurstOfThreeIsThreeRequestsWithTheirPositionsAndOneEnd) {
 
 TEST_F(Upload, AStopDuringTheSecondPhotoSendsNoThirdAndTellsNoEnd) {
     const QStringList files = {MakeFile("s0.jpg", 100000, 4, kJpeg),
-                               MakeFile("s1.jpg", 30000000, 5, kJpeg),
+                               // Large, so that the stop comes while it is sent.
+                               MakeFile("s1.jpg", 100000000, 5, kJpeg),
                                MakeFile("s2.jpg", 100000, 6, kJpeg)};
     // The user presses stop when the second photo is under way.
     window.onMessage = [this](const Posted& p) {
