@@ -142,6 +142,8 @@ int CTrellisApp::ExitInstance() {
 int HearthdeskMain(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hearthdesk"));
+    // Ties the windows to the installed menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.lumetta.Hearthdesk"));
     // The main window's own loop decides when the program ends; hiding it
     // while a task runs must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -128,6 +128,8 @@ int LumettaMain(int argc, char** argv) {
     dshow::InstallRecordingSignalHandlers();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumetta"));
+    // Ties the windows to the installed menu entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.lumetta.Lumetta"));
     // The capture window hides while the review runs; only its own end ends
     // the program.
     QApplication::setQuitOnLastWindowClosed(false);
