@@ -4,12 +4,12 @@
 #include <json/value.h>
 
 #include <QWidget>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <system_error>
 
 #include "lumetta/net/HttpClient.h"
-#include "lumetta/net/HttpClientException.h"
 #include "lumetta/share/ShareMessages.h"
 #include "platform/ui/Dialogs.h"
 
@@ -116,7 +116,7 @@ void AlbumRequestThread(const QString& url, QWidget* window, const QString& capt
             text ? QString::fromUtf8(body) : QStringLiteral("%1 bytes skipped..\r\n").arg(skipped);
         response.reset();
         g_albumResponse = answer;
-    } catch (const Kesto::httpclientexceptionW&) {
+    } catch (const std::exception&) {  // the client's own, or no memory
         response.reset();
         client.AbortPost();
         ui::PostMessage(window, UWM_ALBUMS_LOADED, 0, 0);

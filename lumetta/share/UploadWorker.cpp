@@ -1,9 +1,9 @@
 #include "lumetta/share/UploadWorker.h"
 
+#include <exception>
 #include <memory>
 #include <system_error>
 
-#include "lumetta/net/HttpClientException.h"
 #include "lumetta/share/ShareMessages.h"
 
 namespace {
@@ -55,7 +55,7 @@ void Upload(const UploadJob& job, ui::UINT done, bool positions) {
     } catch (const StopRequested&) {
         job.client->AbortPost();
         return;
-    } catch (const Kesto::httpclientexceptionW&) {
+    } catch (const std::exception&) {  // the client's own, or no memory
         job.client->AbortPost();
         // A stop that cut the transfer short is still a stop.
         if (!*job.stop) {
