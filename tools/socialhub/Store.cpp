@@ -143,7 +143,7 @@ bool Store::ValidEmail(const std::string& email) {
         return false;
     }
     return std::none_of(email.begin(), email.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '&' || c == '"';
+        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '"';
     });
 }
 

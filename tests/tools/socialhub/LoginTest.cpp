@@ -64,11 +64,12 @@ TEST_F(Login, AGoodLoginSetsASecureSessionCookieAndNoPhrase) {
     EXPECT_NE(gallery.body.find("Family"), std::string::npos);
 }
 
-TEST_F(Login, APasswordArrivesIntactThroughItsFormEncoding) {
+TEST_F(Login, AddressAndPasswordArriveIntactThroughTheirFormEncoding) {
     // "&", "=", "%" and "+" are escaped by the client and decoded here.
+    const std::string email = "tom&jerry+cam@example.org";
     const std::string password = "a&b=c%zz+d&pass=e";
-    ASSERT_EQ(RunTool({"passwd", kEmail, "--data", Data().string()}, password + "\n"), 0);
-    Reply reply = shtest::Login(*service, kEmail, password);
+    ASSERT_EQ(RunTool({"adduser", email, "--data", Data().string()}, password + "\n"), 0);
+    Reply reply = shtest::Login(*service, email, password);
     EXPECT_TRUE(PhrasesIn(reply.body).empty()) << reply.body;
     EXPECT_NE(SessionCookie(reply), "");
 }
