@@ -20,6 +20,17 @@ constexpr int kWmvToo = 3;
 // Stream 1 of the file is the sound: its clock paces the file.
 constexpr LONG kAudioStream = 1;
 
+// The name of an AVI recording asked for as WMV: only the file name's own
+// ".wmv" changes, so that a folder such as "clips.wmv" keeps its name.
+QString WithAviExtension(const QString& path) {
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    if (path.size() - nameStart >= 4 &&
+        path.endsWith(QStringLiteral(".wmv"), Qt::CaseInsensitive)) {
+        return path.left(path.size() - 4) + QStringLiteral(".avi");
+    }
+    return path;
+}
+
 }  // namespace
 
 bool VideoCapture::StartCapture(QString& fileName, const QString& audioDevice, int format) {
@@ -44,7 +55,7 @@ bool VideoCapture::StartCapture(QString& fileName, const QString& audioDevice, i
                 return false;
             }
         } else {
-            m_strCaptureFile.replace(QStringLiteral(".wmv"), QStringLiteral(".avi"));
+            m_strCaptureFile = WithAviExtension(m_strCaptureFile);
             fileName = m_strCaptureFile;
             if (!BuildCaptureGraph()) {
                 return false;

@@ -26,6 +26,7 @@
 #include "lumetta/skin/SystemMenuButtons.h"
 #include "lumetta/skin/WindowSkin.h"
 #include "lumetta/store/UserFiles.h"
+#include "platform/dshow/Devices.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Dpi.h"
@@ -65,6 +66,9 @@ CLumettaDlg::CLumettaDlg(QWidget* parent)
 
 CLumettaDlg::~CLumettaDlg() {
     StopBurst();
+    if (m_bRecording) {
+        StopRecording();
+    }
     if (m_bPreviewOn) {
         m_engine.StopVideoPreview();
     }
@@ -248,6 +252,8 @@ ui::LRESULT CLumettaDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
             return 0;
         case CSettingsDlg::UWM_SETTINGS_DONE:
             return OnSettingsDone(wParam);
+        case dshow::WM_DEVICECHANGE:
+            return OnReceiveDeviceChangeNotification(wParam, lParam);
         default:
             break;
     }
@@ -283,7 +289,7 @@ void CLumettaDlg::OnCommand(int id) {
             OnSettings();
             break;
         case IDC_RECORD:
-            // Recording control comes with its own part of the window.
+            OnRecordButton();
             break;
         case IDC_SNAP:
             StartCaptureAction(CAPTURE_PHOTO);
@@ -336,19 +342,10 @@ void CLumettaDlg::OnSettings() {
     CSettingsDlg settings(m_settings, m_strings, this);
     if (m_bPreviewOn) {
         m_engine.GetVideoResolutions(settings.m_videoSizes, DeviceListText());
-        m_audioDevices.clear();
-        m_engine.GetAudioCaptureDevices(m_audioDevices);
+        // The microphone a recording would take now.
+        const int index = PickAudioDevice();
         settings.m_audioDevices = m_audioDevices;
-        // The stored microphone when it is present, else the first.
-        const QString stored = Setting(kCurrentDeviceSection, QStringLiteral("Audiodevice_Name"));
-        int index = m_audioDevices.isEmpty() ? -1 : 0;
-        for (int i = 0; i < m_audioDevices.size(); ++i) {
-            if (m_audioDevices[i].compare(stored, Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
-        }
-        settings.m_nAudioIndex = index;
+        settings.m_nAudioIndex = m_audioDevices.isEmpty() ? -1 : index;
     }
     // When OK changed the frame size, the settings window posts
     // UWM_SETTINGS_DONE (1) and the preview restarts from there.
@@ -374,6 +371,11 @@ void CLumettaDlg::closeEvent(QCloseEvent* event) {
     if (m_pCountdown != nullptr || m_bBurstRunning || m_burstThread.joinable() || m_bReviewing) {
         event->ignore();
         return;
+    }
+    // A recording is finished to a playable file first; it stays in the
+    // video folder without a review.
+    if (m_bRecording) {
+        StopRecordingHere();
     }
     if (m_bPreviewOn) {
         m_settings.SetValue(kCurrentDeviceSection, QStringLiteral("Webcam_Name"), DeviceListText());

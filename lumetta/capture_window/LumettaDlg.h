@@ -8,7 +8,8 @@
 // Threads: everything runs on the user-interface thread except the burst
 // worker, which reaches the window only by posted messages (BurstWorker.h) and
 // shares with it nothing but the engine's frame grabber and two atomic flags.
-// The window stops and joins a running burst before it goes away.
+// The window stops and joins a running burst, and finishes a running
+// recording's file, before it goes away.
 
 #include <QImage>
 #include <QSize>
@@ -62,6 +63,13 @@ QSize ParseResolution(const QString& text);
 // 16, whose sixteenth is 0). Above 100 dpi the area shrinks by tenths until
 // it is no wider than 400 scaled pixels less 50.
 QSize PreviewAreaSize(const QSize& frame, int dpi);
+// The running time of a recording as the status line shows it after its
+// text: " hh:mm:ss.t" (a leading space; hours grow past two digits).
+QString RecordingTimeText(qint64 elapsedMs);
+// The file name with the recording container's extension: ".avi" when the
+// format setting is "avi" in any case, else ".wmv". Only the file name's own
+// extension changes; the folders keep their names.
+QString RecordingFileName(const QString& path, bool avi);
 
 class CLumettaDlg : public ui::Window {
 public:
@@ -81,6 +89,9 @@ public:
     // Timers.
     static constexpr ui::UINT kPreviewTimer = 200;
     static constexpr int kPreviewTimerMs = 100;
+    static constexpr ui::UINT kRecordTimer = 800;  // the running time
+    static constexpr int kRecordTimerMs = 100;
+    static constexpr ui::UINT kDurationTimer = 111;  // the automatic stop
 
     explicit CLumettaDlg(QWidget* parent = nullptr);
     ~CLumettaDlg() override;
@@ -91,6 +102,20 @@ public:
     void RefreshDevices();
     // The common start of a photo or burst (and, later, of a recording's review).
     void StartCaptureAction(int mode);
+
+    // Recording (LumettaDlgRecord.cpp): the record button starts or stops;
+    // a stop by the button or the automatic stop opens the review.
+    void OnRecordButton();
+    // False when nothing started; the button and the flags then say so.
+    bool StartRecording();
+    void StopRecording();
+    // The microphone for the current camera: an index into the audio
+    // devices (0 when there are none).
+    int PickAudioDevice();
+    const QStringList& AudioDevices() const { return m_audioDevices; }
+
+    // Cameras plugged in and pulled out (LumettaDlgDevices.cpp).
+    ui::LRESULT OnReceiveDeviceChangeNotification(ui::WPARAM event, ui::LPARAM record);
 
     // What the tests, the program and the other windows read.
     VideoCapture& Engine() { return m_engine; }
@@ -103,6 +128,10 @@ public:
     const QStringList& CaptureFiles() const { return m_captureFiles; }
     bool IsPreviewOn() const { return m_bPreviewOn; }
     bool IsBurstRunning() const { return m_bBurstRunning; }
+    bool IsRecording() const { return m_bRecording; }
+    const QString& RecordFile() const { return m_strRecordFile; }
+    skin::CMyImageButton* RecordButton() const { return m_pRecordButton; }
+    skin::CPictureEx* Indicator() const { return m_pIndicator; }
     const QImage& Background() const { return m_background; }
     // The device list's current text.
     QString DeviceListText() const;
@@ -114,6 +143,10 @@ public:
     std::function<void(int ms)> m_burstWait;
     // The countdown's tick (one second a digit).
     int m_countdownTickMs = 1000;
+    // The clock of the running time, in milliseconds (default: a monotonic
+    // clock), and how long a minute of the automatic stop lasts.
+    std::function<qint64()> m_tickCount;
+    int m_minuteMs = 60000;
 
     static QString ShutterSoundFile() { return QStringLiteral("Images/camera-click-1.wav"); }
 
@@ -165,6 +198,25 @@ private:
     void OpenReview(int mode);
     void PlayShutter();
 
+    // Recording (LumettaDlgRecord.cpp).
+    void OnRecordTimer();
+    qint64 TickCount() const;
+    // Stops the recording without a review: the indicator and the running
+    // time go away.
+    void StopRecordingHere();
+    void ShowRecordButton(bool recording);
+    // Creates the video folder; false (logged, and the user told which
+    // folder) when it cannot be created or written.
+    bool PrepareVideoFolder(QString& folder);
+    // The commands as the state allows them while the preview goes on.
+    void EnableCommandsForState();
+    // Device changes (LumettaDlgDevices.cpp): refills the device list and,
+    // when the previewed camera is still there and stays selected, keeps its
+    // preview running instead of restarting it.
+    void RefreshDevicesKeepingPreview();
+    // Ends the preview after the last camera went.
+    void TearDownPreview();
+
     VideoCapture m_engine;
     CXmlStore m_settings;
     CXmlStore m_strings;
@@ -180,6 +232,11 @@ private:
     bool m_bCaptureArmed = false;
     bool m_bShutterArmed = false;
     bool m_bReviewing = false;
+    // Keeps two engine teardowns from running inside each other (messages
+    // dispatched while the engine stops).
+    bool m_bTearingDown = false;
+    ui::UINT m_durationTimerId = 0;
+    qint64 m_recordStart = 0;
     CShowTimerDlg* m_pCountdown = nullptr;
     std::thread m_burstThread;
     std::shared_ptr<BurstResults> m_burstResults;

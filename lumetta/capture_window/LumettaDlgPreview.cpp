@@ -80,7 +80,17 @@ void CLumettaDlg::RefreshDevices() {
 }
 
 void CLumettaDlg::OnTimer(ui::UINT id) {
-    if (id != kPreviewTimer || m_videoDevices.isEmpty() || !isVisible()) {
+    if (id == kRecordTimer) {
+        OnRecordTimer();
+        return;
+    }
+    if (id == kDurationTimer) {
+        OnRecordButton();
+        return;
+    }
+    // A countdown that runs keeps the preview as it is until it ends.
+    if (id != kPreviewTimer || m_videoDevices.isEmpty() || !isVisible() ||
+        m_pCountdown != nullptr) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -84,9 +84,10 @@ TEST_F(RecordTest, FormatCodesWriteTheirContainersWithSound) {
         {1, "mic", "clip1.avi", "clip1.avi", "video/x-msvideo", "image/jpeg", "audio/x-raw"},
         {2, "Mic", "clip2.wmv", "clip2.wmv", "video/x-ms-asf", "video/x-wmv", "audio/x-wma"},
         {3, "Mic", "clip3.wmv", "clip3.wmv", "video/x-ms-asf", "video/x-wmv", "audio/x-wma"},
-        // Without a microphone a WMV request records AVI, every ".wmv" renamed.
-        {2, "", "clips.wmv/clip.wmv", "clips.avi/clip.avi", "video/x-msvideo", "image/jpeg", ""},
-        {3, "Nobody", "x.wmv.d/c.wmv", "x.avi.d/c.avi", "video/x-msvideo", "image/jpeg", ""},
+        // Without a microphone a WMV request records AVI; only the file
+        // name's extension changes, the folders keep their names.
+        {2, "", "clips.wmv/clip.wmv", "clips.wmv/clip.avi", "video/x-msvideo", "image/jpeg", ""},
+        {3, "Nobody", "x.wmv.d/c.wmv", "x.wmv.d/c.avi", "video/x-msvideo", "image/jpeg", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
