@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <climits>
 
 #include "lumetta/capture_window/CaptureModes.h"
@@ -140,4 +141,13 @@ QString NextFreeCaptureName(int mode, const QString& folder, const QString& vide
     // The mode's own base and extension, whatever case or video format the
     // last file had: only its number carries over.
     return NumberedName(dir, base, NumberOf(QFileInfo(last).fileName()) + 1, extension);
+}
+
+bool MakeWritableFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir() && (info.exists() || !QDir().mkdir(folder))) {
+        return false;
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.lumetta-XXXXXX"));
+    return probe.open();
 }

@@ -29,3 +29,9 @@ QString NextFreeCaptureName(int mode, const QString& folder,
 // The decimal value of the leading digits ("12abc" -> 12, "abc" -> 0,
 // "-3" -> 0); saturates at INT_MAX.
 int LeadingNumber(const QString& text);
+
+// Makes the capture folder when it is missing (one level, as its parent is
+// the user's chosen folder) and checks that it takes files, so that a
+// capture fails before it starts, not after the shutter or a recording that
+// runs into nothing.
+bool MakeWritableFolder(const QString& folder);

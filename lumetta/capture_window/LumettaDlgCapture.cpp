@@ -2,11 +2,9 @@
 // the shutter sound, the burst thread and the review that follows.
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include "lumetta/capture_window/BurstWorker.h"
 #include "lumetta/capture_window/CaptureFiles.h"
@@ -104,14 +102,7 @@ bool CLumettaDlg::RunCountdown() {
 bool CLumettaDlg::PreparePictureFolder(QString& folder) {
     folder = PictureFolder(TargetFolder(kSnapShotSection, QStringLiteral("StillImage_TargetPath"),
                                         QStandardPaths::PicturesLocation));
-    const QFileInfo info(folder);
-    bool usable = info.isDir() || (!info.exists() && QDir().mkdir(folder));
-    if (usable) {
-        // A folder that takes no files fails here rather than after the
-        // shutter sound, with the folder named.
-        QTemporaryFile probe(folder + QStringLiteral("/.lumetta-XXXXXX"));
-        usable = probe.open();
-    }
+    const bool usable = MakeWritableFolder(folder);
     if (!usable) {
         WINDOW_LOG("StartCaptureAction", "The photo folder cannot be created or written");
         ui::MessageBox(this,

@@ -3,9 +3,7 @@
 // stop and the review of the finished file.
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -95,14 +93,7 @@ void CLumettaDlg::OnRecordButton() {
 bool CLumettaDlg::PrepareVideoFolder(QString& folder) {
     folder = VideoFolder(TargetFolder(kRecordVideoSection, QStringLiteral("Video_TargetPath"),
                                       QStandardPaths::MoviesLocation));
-    const QFileInfo info(folder);
-    bool usable = info.isDir() || (!info.exists() && QDir().mkdir(folder));
-    if (usable) {
-        // A folder that takes no files fails here, with the folder named,
-        // rather than as a recording that runs into nothing.
-        QTemporaryFile probe(folder + QStringLiteral("/.lumetta-XXXXXX"));
-        usable = probe.open();
-    }
+    const bool usable = MakeWritableFolder(folder);
     if (!usable) {
         RECORD_LOG("StartRecording", "The video folder cannot be created or written");
         ui::MessageBox(this,
