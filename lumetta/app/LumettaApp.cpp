@@ -9,6 +9,7 @@
 #include "platform/sys/InstanceChannel.h"
 #include "platform/sys/NamedMutex.h"
 #include "platform/ui/Messages.h"
+#include "platform/web/WebBrowser.h"
 
 Q_LOGGING_CATEGORY(lcLumettaApp, "lumetta.app", QtWarningMsg)
 
@@ -126,6 +127,8 @@ int LumettaMain(int argc, char** argv) {
     // A recording still running when the program is told to end is finished
     // first, so that its file plays.
     dshow::InstallRecordingSignalHandlers();
+    // The review's browser needs it; it starts nothing until a page is shown.
+    web::CWebBrowser::PrepareApplication();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumetta"));
     // Ties the windows to the installed menu entry and its icon.

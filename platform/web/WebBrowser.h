@@ -5,6 +5,9 @@
 //
 // - The web engine starts with the first Navigate of any control in the
 //   process, never before: a program that shows no page never pays for it.
+//   The engine lives in a module of its own (EngineModule.h), loaded then,
+//   so that its libraries are not even mapped before. Without the module a
+//   navigation ends as a page that failed to load.
 // - Every control of the process browses with one profile that keeps nothing
 //   on disk and shares the process cookie store of the internet calls
 //   (platform/inet) both ways: the store's cookies are copied in before each
@@ -23,9 +26,10 @@
 #include <functional>
 
 class QWebEnginePage;
-class QWebEngineView;
 
 namespace web {
+
+class CEngineView;
 
 class CWebBrowser : public QWidget {
 public:
@@ -52,13 +56,11 @@ public:
     static void PrepareApplication();
 
 private:
-    void EnsureView();
-    void OnLoadStarted();
-    void OnLoadFinished(bool ok);
+    // Makes the engine's view on first use; false without the module.
+    bool EnsureView();
 
-    QWebEngineView* m_view = nullptr;
+    CEngineView* m_view = nullptr;  // a child of the control
     QString m_bodyText;
-    unsigned m_loadSerial = 0;  // a text read for an earlier load is dropped
     std::function<void()> m_onDocumentComplete;
 };
 

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/inet/Inet.h"
+#include "platform/web/EngineModule.h"
 #include "platform/web/Log.h"
 
 namespace web {
@@ -24,6 +24,11 @@ namespace web {
 namespace {
 
 QWebEngineProfile* g_profile = nullptr;
+const HostServices* g_host = nullptr;
+
+bool ImportCookie(const std::string& line) {
+    return g_host != nullptr && g_host->importCookie != nullptr && g_host->importCookie(line);
+}
 constexpr const char kHttpOnlyPrefix[] = "#HttpOnly_";
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -45,14 +50,14 @@ void ConnectCookieStore(QWebEngineProfile* profile) {
     QWebEngineCookieStore* store = profile->cookieStore();
     QObject::connect(store, &QWebEngineCookieStore::cookieAdded, store,
                      [](const QNetworkCookie& cookie) {
-                         if (!inet::ImportCookie(LineFromCookie(cookie))) {
+                         if (!ImportCookie(LineFromCookie(cookie))) {
                              qCWarning(lcWeb) << "cannot hand the cookie" << cookie.name() << "of"
                                               << cookie.domain() << "to the internet calls";
                          }
                      });
     QObject::connect(
         store, &QWebEngineCookieStore::cookieRemoved, store,
-        [](const QNetworkCookie& cookie) { inet::ImportCookie(LineFromCookie(cookie, true)); });
+        [](const QNetworkCookie& cookie) { ImportCookie(LineFromCookie(cookie, true)); });
 }
 
 // The CA of LUMETTA_CA_FILE, read when a certificate is checked, so that a
@@ -87,6 +92,10 @@ void TrustForChecks(const QList<QSslCertificate>& cas) {
 
 }  // namespace
 
+void SetHostServices(const HostServices* host) {
+    g_host = host;
+}
+
 QWebEngineProfile* SharedProfile() {
     if (g_profile == nullptr) {
         // No storage name: nothing of the browsing is written to disk.
@@ -103,7 +112,10 @@ bool ProfileMade() {
 }
 
 void CopyInetCookies(QWebEngineProfile* profile) {
-    for (const std::string& line : inet::ExportCookies()) {
+    if (g_host == nullptr || g_host->exportCookies == nullptr) {
+        return;
+    }
+    for (const std::string& line : g_host->exportCookies()) {
         QNetworkCookie cookie;
         QUrl origin;
         if (CookieFromLine(line, cookie, origin)) {

@@ -12,6 +12,10 @@ class QUrl;
 
 namespace web {
 
+struct HostServices;
+// The program's cookie store, given when the module is loaded.
+void SetHostServices(const HostServices* host);
+
 // Made on the first call, which starts the web engine.
 QWebEngineProfile* SharedProfile();
 bool ProfileMade();
