@@ -19,6 +19,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Dpi.h"
+#include "platform/web/WebBrowser.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ CPostCaptureDlg::CPostCaptureDlg(int mode, QStringList& files, CXmlStore& string
 }
 
 CPostCaptureDlg::~CPostCaptureDlg() {
+    // The workers use the window's client, flag and messages: a running
+    // upload is told to stop, and every worker is waited for.
+    m_bStopUpload = true;
+    for (std::thread* worker : {&m_hWorker, &m_loginThread, &m_albumThread}) {
+        if (worker->joinable()) {
+            worker->join();
+        }
+    }
     // The playing picture lives in a child of this window.
     if (m_mode == CAPTURE_VIDEO && m_pEngine != nullptr && m_pEngine->PlayGraph()) {
         m_pEngine->ClosePlayback();
@@ -78,9 +87,10 @@ void CPostCaptureDlg::CreateControls() {
     m_pUpload = Make<skin::CMyImageButton>(this, IDC_UPLOAD, 283, 92, 135, 22);
     m_pDiscard = Make<skin::CMyImageButton>(this, IDC_DISCARD, 283, 124, 135, 22);
     m_pReturn = Make<skin::CButtonEx>(this, IDC_RETURN, 283, 222, 135, 18);
-    // Hosts the sign-in pages of the sharing flows; out of the way.
-    m_pBrowser = Make<QWidget>(this, IDC_BROWSER, 0, 0, 6, 6);
+    // Follows the authorisation dialog of the sharing flows; out of the way.
+    m_pBrowser = Make<web::CWebBrowser>(this, IDC_BROWSER, 0, 0, 6, 6);
     m_pBrowser->hide();
+    m_pBrowser->SetDocumentComplete([this] { DocumentCompleteExplorer1(); });
 
     // The sharing panel, in the place of the main buttons.
     m_pProgressFrame = Make<skin::CGroupBox>(this, IDC_PROGRESS_FRAME, 275, 50, 150, 170);
@@ -234,6 +244,9 @@ ui::LRESULT CPostCaptureDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
         }
         return 0;
     }
+    if (OnShareMessage(message, wParam, lParam)) {
+        return 0;
+    }
     if (message != ui::WM_COMMAND || ui::HIWORD(wParam) != ui::BN_CLICKED) {
         return ui::Window::WindowProc(message, wParam, lParam);
     }
@@ -259,8 +272,17 @@ ui::LRESULT CPostCaptureDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
         case IDC_STOP:
             OnStop();
             break;
+        case IDC_GO:
+            OnGo();
+            break;
+        case IDC_VIDEO_UPLOAD:
+            OnVideoUpload();
+            break;
+        case IDC_PHOTO_STOP:
+        case IDC_VIDEO_STOP:
+            OnUploadStop(ui::LOWORD(wParam));
+            break;
         default:
-            // Go, the stop buttons and the video Upload belong to the sharing flows.
             break;
     }
     return 0;
@@ -269,6 +291,8 @@ ui::LRESULT CPostCaptureDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
 void CPostCaptureDlg::OnTimer(ui::UINT id) {
     if (id == TIMER_PLAYBACK) {
         OnPlaybackTick();
+    } else if (id == TIMER_PROGRESS) {
+        m_pProgress->Step();
     }
 }
 

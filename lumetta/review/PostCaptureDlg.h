@@ -9,18 +9,27 @@
 // returning delete them, returning only after asking unless a copy exists.
 //
 // Threads: the user-interface thread only; sharing workers reach the window
-// by posted messages.
+// by posted messages. The window joins each worker when its last message has
+// arrived, and, after asking a running upload to stop, when it is destroyed.
 
 #include <QImage>
 #include <QRect>
 #include <QStringList>
+#include <atomic>
+#include <thread>
 #include <vector>
 
+#include "lumetta/net/HttpClient.h"
+#include "lumetta/share/LoginDlg.h"
 #include "platform/ui/Window.h"
 
 class CXmlStore;
 class VideoCapture;
 class QGroupBox;
+
+namespace web {
+class CWebBrowser;
+}
 
 namespace skin {
 class CButtonEx;
@@ -85,6 +94,11 @@ public:
     // "The file exists", the one save failure that changes what Return does.
     static constexpr int kFileExists = 80;
 
+    // The window's own message: the permission page needs the user, in the
+    // browser window (run from the event loop, not from inside a page's
+    // completion).
+    static constexpr ui::UINT UWM_ASK_PERMISSION = ui::WM_USER + 20;
+
     // Switches between the main buttons and the sharing panel; `details`
     // shows the album choice (photos) or the title and description (video).
     void ShowSharePanel(bool show, bool details);
@@ -101,10 +115,16 @@ public:
     int ThumbnailAt(const QPoint& point) const;
     // The thumbnail the tool tip was last shown for, or -1.
     int ToolTipThumbnail() const { return m_lastTip; }
+    // The small browser control that follows the authorisation dialog.
+    web::CWebBrowser* Browser() const { return m_pBrowser; }
+    // Whether an upload worker has not been joined yet.
+    bool HasWorker() const { return m_hWorker.joinable(); }
 
 protected:
     ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
     void OnTimer(ui::UINT id) override;
+    // The sharing flows' messages; false for a message that is not theirs.
+    bool OnShareMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam);
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -130,6 +150,9 @@ private:
     void OnReturn();
     void OnSelectAll();
     void OnUpload();
+    void OnGo();
+    void OnVideoUpload();
+    void OnUploadStop(int id);
     void OnPlayPause();
     void OnStop();
     void OnSliderReleased();
@@ -139,6 +162,28 @@ private:
     void ToggleThumbnail(int index);
     void TrackToolTip(const QPoint& at);
     void HideToolTip();
+
+    // Sharing (PostCaptureDlgShare.cpp).
+    bool AskCredentials();
+    void BeginLogin();
+    void StartProgress();
+    void OnLoginResult(ui::LPARAM result);
+    void SendRequestToServer(const QString& url);
+    void DocumentCompleteExplorer1();
+    void ProcessResponse();
+    void OnAskPermission();
+    void AcceptToken(const QString& token);
+    void RefuseSharing();
+    void OnTokenReady();
+    void OnAlbumsLoaded(ui::LPARAM result);
+    void StartPhotoUpload(const QStringList& files);
+    void StartVideoUpload();
+    void OnUploadProgress(ui::WPARAM wParam, ui::LPARAM lParam);
+    void OnUploaded(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam);
+    void StopProgress();
+    void BackToMainButtons();
+    void JoinWorker();
+    QString SettingsPageText(const QString& key) const;
 
     // Ends the window with the only code it ever gives.
     void Finish();
@@ -182,7 +227,7 @@ private:
     skin::CMyImageButton* m_pPlay = nullptr;
     skin::CMyImageButton* m_pStop = nullptr;
     skin::CSliderControl* m_pSlider = nullptr;
-    QWidget* m_pBrowser = nullptr;
+    web::CWebBrowser* m_pBrowser = nullptr;
     // Sharing panel.
     skin::CGroupBox* m_pProgressFrame = nullptr;
     skin::CGroupBox* m_pAlbumFrame = nullptr;
@@ -200,4 +245,21 @@ private:
     skin::CInputText* m_pDescription = nullptr;
     skin::CButtonEx* m_pVideoUpload = nullptr;
     skin::CButtonEx* m_pVideoStop = nullptr;
+
+    // Sharing state.
+    Kesto::CHttpClient m_client;  // the uploads' client
+    QString m_token;
+    QString m_albumsUrl;
+    QString m_uploadUrl;
+    QString m_albumName;
+    QString m_userName;
+    QString m_password;
+    bool m_bFromLoginDialog = false;
+    bool m_bRemember = false;     // the login window's "remember me" was ticked
+    bool m_bBrowserUsed = false;  // the browser window took over from the small control
+    std::atomic<bool> m_bStopUpload{false};
+    std::thread m_hWorker;      // the upload
+    std::thread m_loginThread;  // the password login
+    std::thread m_albumThread;  // the album request
+    CLoginDlg m_loginDlg;
 };

@@ -15,8 +15,7 @@ void CPostCaptureDlg::ShowSharePanel(bool show, bool details) {
                                          m_pSubStatus, m_pProgress}) {
         control->setVisible(show);
     }
-    const QString cancel = m_strings.GetValue(QStringLiteral("VideoCapture\\Strings\\SettingsPage"),
-                                              QStringLiteral("ST_Cancel"));
+    const QString cancel = SettingsPageText(QStringLiteral("ST_Cancel"));
     if (m_mode == CAPTURE_VIDEO) {
         for (QWidget* control :
              std::initializer_list<QWidget*>{m_pTitleLabel, m_pTitle, m_pDescriptionLabel,
@@ -52,7 +51,16 @@ void CPostCaptureDlg::ShowSharePanel(bool show, bool details) {
     }
 }
 
-void CPostCaptureDlg::OnUpload() {
-    // The sign-in and upload flows start from here once they are wired.
-    ShowSharePanel(true, false);
+void CPostCaptureDlg::StopProgress() {
+    KillTimer(TIMER_PROGRESS);
+    m_pProgress->SetPos(0);
+}
+
+void CPostCaptureDlg::BackToMainButtons() {
+    m_pReturn->setEnabled(true);
+    ShowSharePanel(false, false);
+}
+
+QString CPostCaptureDlg::SettingsPageText(const QString& key) const {
+    return m_strings.GetValue(QStringLiteral("VideoCapture\\Strings\\SettingsPage"), key);
 }

@@ -8,6 +8,7 @@
 #include "ReviewFixture.h"
 #include "lumetta/skin/SkinButton.h"
 #include "platform/ui/Dpi.h"
+#include "support/https/HttpsTestServer.h"
 
 namespace review_test {
 namespace {
@@ -215,6 +216,13 @@ TEST_F(PhotoTest, AMissingOrUnreadablePictureLeavesTheWindowUsable) {
 }
 
 TEST_F(PhotoTest, UploadShowsTheSharingPanelInPlaceOfTheMainButtons) {
+    // Stored credentials and a service that is not there: the panel is up
+    // while the login tries, and the main buttons come back after it.
+    const QString section = QStringLiteral("VideoCapture\\Settings\\FBCreadentials");
+    m_settings.SetValue(section, QStringLiteral("FBUserName"), QStringLiteral("a@example.org"));
+    m_settings.SetValue(section, QStringLiteral("FBPassword"), QStringLiteral("secret"), true);
+    const std::string closed = "127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort());
+    setenv("LUMETTA_SOCIAL_LOGIN_HOST", closed.c_str(), 1);
     Open(CAPTURE_PHOTO);
     Click(CPostCaptureDlg::IDC_UPLOAD);
     for (int id :
@@ -227,6 +235,9 @@ TEST_F(PhotoTest, UploadShowsTheSharingPanelInPlaceOfTheMainButtons) {
     }
     EXPECT_TRUE(Control(CPostCaptureDlg::IDC_RETURN)->isVisible());
     EXPECT_TRUE(m_asked.empty());
+    ASSERT_TRUE(testing_support::WaitFor([&] { return !m_asked.empty(); }));
+    EXPECT_TRUE(Control(CPostCaptureDlg::IDC_UPLOAD)->isVisible());
+    unsetenv("LUMETTA_SOCIAL_LOGIN_HOST");
 }
 
 TEST_F(PhotoTest, TheSharingPanelShowsTheFramesAndControlsOfItsState) {

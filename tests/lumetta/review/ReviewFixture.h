@@ -73,7 +73,7 @@ protected:
         const QString copy = m_dir.filePath(name);
         return QFile::copy(QStringLiteral(LUMETTA_DATA_DIR "/") + name, copy) &&
                QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner) &&
-               store.Load(copy);
+               store.Load(copy) && (store.BuildCache(), true);
     }
 
     QString Path(const QString& relative) const { return m_dir.filePath(relative); }
