@@ -108,7 +108,8 @@ public:
     void OnRecordButton();
     // False when nothing started; the button and the flags then say so.
     bool StartRecording();
-    void StopRecording();
+    // False when the file could not be written to its end (a full disk).
+    bool StopRecording();
     // The microphone for the current camera: an index into the audio
     // devices (0 when there are none).
     int PickAudioDevice();

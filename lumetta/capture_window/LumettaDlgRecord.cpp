@@ -75,10 +75,19 @@ void CLumettaDlg::OnRecordButton() {
     // The button's text tells a running recording; the flag as well, for
     // stores whose two button texts are the same (or both missing).
     if (m_bRecording || m_pRecordButton->text() != Text(QStringLiteral("WC_Record"))) {
-        StopRecording();
+        const bool finished = StopRecording();
         m_engine.ReleaseInterfaces();
         m_pIndicator->hide();
         m_pStatus->hide();
+        if (!finished) {
+            // What was written before the failure stays for the review to
+            // keep or discard, but the user must know it is cut short.
+            ui::MessageBox(this,
+                           QStringLiteral("The recording \"%1\" could not be written to its end "
+                                          "(is the disk full?). It may not play to the end.")
+                               .arg(QDir::toNativeSeparators(m_strRecordFile)),
+                           Text(QStringLiteral("WC_Title")), ui::MB_OK | ui::MB_ICONERROR);
+        }
         // The review shows the file; when it ends, the device list is filled
         // again and the preview restarts from its deferred start.
         StartCaptureAction(CAPTURE_VIDEO);
@@ -192,12 +201,12 @@ bool CLumettaDlg::StartRecording() {
     return true;
 }
 
-void CLumettaDlg::StopRecording() {
+bool CLumettaDlg::StopRecording() {
     m_pStatus->setEnabled(false);
     m_bRecording = false;
     ShowRecordButton(false);
     // The first stop ends the file.
-    m_engine.StopVideoPreview();
+    const bool finished = m_engine.StopVideoPreview();
     if (!m_bTearingDown) {
         m_bTearingDown = true;
         m_engine.ReleaseInterfaces();
@@ -210,6 +219,7 @@ void CLumettaDlg::StopRecording() {
         m_durationTimerId = 0;
     }
     m_pStatus->SetWindowText(QString());
+    return finished;
 }
 
 void CLumettaDlg::StopRecordingHere() {

@@ -4,6 +4,7 @@
 // recording is read back by GStreamer.
 
 #include "RecordingFixture.h"
+#include "platform/dshow/SmallDisk.h"
 
 namespace capture_window_test {
 namespace {
@@ -307,6 +308,30 @@ TEST_F(RecordingTest, ARecordingThatCannotStartLeavesTheWindowAsItWas) {
     EXPECT_TRUE(
         WindowLog().contains("CLumettaDlg::StartRecording@Preview False in StartRecording.... "));
     EXPECT_FALSE(QFileInfo::exists(VideoFolder()));
+}
+
+// A disk that fills up while recording: the stop tells the user that the
+// file is cut short, and the review still offers what was written.
+TEST_F(RecordingTest, ARecordingCutShortByAFullDiskIsToldAtTheStop) {
+    OpenWithCamera();
+    testing_support::SmallDisk disk(m_home + "/small", 128 * 1024);
+    ASSERT_TRUE(disk.IsValid());
+    SetSetting(kRecordVideoSection, "Video_TargetPath", m_home + "/small");
+    m_dialogs.clear();
+    m_modals.clear();
+    Click(CLumettaDlg::IDC_RECORD);
+    ASSERT_TRUE(m_window->IsRecording());
+    const QString file = m_home + "/small/OrlaWebcamVideos/OrlaWebcamVideo_0000.avi";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).size() >= 96 * 1024; }));
+    Click(CLumettaDlg::IDC_RECORD);
+    ExpectNotRecording();
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_TRUE(m_dialogs[0].text.contains("could not be written to its end"))
+        << m_dialogs[0].text.toStdString();
+    EXPECT_TRUE(m_dialogs[0].text.contains("OrlaWebcamVideo_0000.avi"));
+    EXPECT_EQ(m_dialogs[0].type, ui::MB_OK | ui::MB_ICONERROR);
+    ASSERT_EQ(m_modals.size(), 1u);
+    EXPECT_EQ(m_modals[0].files, QStringList{file});
 }
 
 // However the window is closed while it records, the file is finished first
