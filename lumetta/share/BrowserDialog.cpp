@@ -1,5 +1,7 @@
 #include "lumetta/share/BrowserDialog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -25,6 +27,11 @@ CBrowserDialog::CBrowserDialog(const QString& url, QWidget* parent)
     ui::SetControlId(m_pBrowser, IDC_BROWSER);
     layout->addWidget(m_pBrowser);
     m_pBrowser->SetDocumentComplete([this] { DocumentCompleteWebControl(); });
+    // Without a window manager nobody maximises it: it takes the screen
+    // itself.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(screen->availableGeometry());
+    }
     setWindowState(Qt::WindowMaximized);
 }
 
