@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,17 @@ std::string InetGet(int port, const char* path) {
     return body;
 }
 
+bool EngineLibraryMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("libQt6WebEngineCore") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class WebBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,8 +141,11 @@ TEST_F(WebBrowserTest, TheEngineStartsWithTheFirstNavigationNotWithTheControl) {
     }
     CWebBrowser idle;
     EXPECT_FALSE(CWebBrowser::EngineStarted());
+    // Not even the engine's libraries are in the process before.
+    EXPECT_FALSE(EngineLibraryMapped());
     EXPECT_TRUE(Load(site.server.Url("/empty")));
     EXPECT_TRUE(CWebBrowser::EngineStarted());
+    EXPECT_TRUE(EngineLibraryMapped());
 }
 
 TEST_F(WebBrowserTest, DocumentCompleteGivesTheTrimmedBodyTextAndTheAddress) {
