@@ -27,6 +27,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # --- 1: what the prefix holds ------------------------------------------------
 allowed='^(bin/(lumetta|hearthdesk|socialhub)'
+allowed+='|lib/([^/]+/)?lumetta/lumetta_webengine\.so'
 allowed+='|share/lumetta/(LumettaSettings\.xml|LumettaStrings\.xml|Images/[^/]+)'
 allowed+='|share/hearthdesk/(Hearthdesk\.xml|Images/[^/]+\.png)'
 allowed+='|share/icons/hicolor/([0-9]+x[0-9]+/apps/(lumetta|hearthdesk)\.png|scalable/apps/(lumetta|hearthdesk)\.svg)'
