@@ -31,13 +31,6 @@ const QString kGeneralSection = QStringLiteral("VideoCapture\\Settings\\General"
 constexpr int kTemplateWidth = 435;
 constexpr int kTemplateHeight = 261;
 
-template <typename Control>
-Control* Make(QWidget* parent, int id, int left, int top, int width, int height) {
-    auto* control = new Control(parent);
-    ui::PlaceControl(control, id, left, top, width, height);
-    return control;
-}
-
 }  // namespace
 
 CPostCaptureDlg::CPostCaptureDlg(int mode, QStringList& files, CXmlStore& strings,
@@ -74,41 +67,43 @@ CPostCaptureDlg::~CPostCaptureDlg() {
 }
 
 void CPostCaptureDlg::CreateControls() {
-    m_pFrame = Make<QGroupBox>(this, IDC_FRAME, 14, 36, 247, 203);
+    m_pFrame = ui::MakeControl<QGroupBox>(this, IDC_FRAME, 14, 36, 247, 203);
     // Clicks on the thumbnails inside it are the window's.
     m_pFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frameTemplate = m_pFrame->geometry();
-    m_pVideo = Make<QWidget>(this, IDC_VIDEO, 14, 36, 247, 185);
-    m_pSlider = Make<skin::CSliderControl>(this, IDC_SLIDER, 14, 225, 190, 14);
-    m_pPlay = Make<skin::CMyImageButton>(this, IDC_PLAY, 210, 224, 24, 16);
-    m_pStop = Make<skin::CMyImageButton>(this, IDC_STOP, 237, 224, 24, 16);
-    m_pSelectAll = Make<skin::CCheckbox>(this, IDC_SELECT_ALL, 14, 244, 120, 12);
-    m_pSave = Make<skin::CMyImageButton>(this, IDC_SAVE, 283, 60, 135, 22);
-    m_pUpload = Make<skin::CMyImageButton>(this, IDC_UPLOAD, 283, 92, 135, 22);
-    m_pDiscard = Make<skin::CMyImageButton>(this, IDC_DISCARD, 283, 124, 135, 22);
-    m_pReturn = Make<skin::CButtonEx>(this, IDC_RETURN, 283, 222, 135, 18);
+    m_pVideo = ui::MakeControl<QWidget>(this, IDC_VIDEO, 14, 36, 247, 185);
+    m_pSlider = ui::MakeControl<skin::CSliderControl>(this, IDC_SLIDER, 14, 225, 190, 14);
+    m_pPlay = ui::MakeControl<skin::CMyImageButton>(this, IDC_PLAY, 210, 224, 24, 16);
+    m_pStop = ui::MakeControl<skin::CMyImageButton>(this, IDC_STOP, 237, 224, 24, 16);
+    m_pSelectAll = ui::MakeControl<skin::CCheckbox>(this, IDC_SELECT_ALL, 14, 244, 120, 12);
+    m_pSave = ui::MakeControl<skin::CMyImageButton>(this, IDC_SAVE, 283, 60, 135, 22);
+    m_pUpload = ui::MakeControl<skin::CMyImageButton>(this, IDC_UPLOAD, 283, 92, 135, 22);
+    m_pDiscard = ui::MakeControl<skin::CMyImageButton>(this, IDC_DISCARD, 283, 124, 135, 22);
+    m_pReturn = ui::MakeControl<skin::CButtonEx>(this, IDC_RETURN, 283, 222, 135, 18);
     // Follows the authorisation dialog of the sharing flows; out of the way.
-    m_pBrowser = Make<web::CWebBrowser>(this, IDC_BROWSER, 0, 0, 6, 6);
+    m_pBrowser = ui::MakeControl<web::CWebBrowser>(this, IDC_BROWSER, 0, 0, 6, 6);
     m_pBrowser->hide();
     m_pBrowser->SetDocumentComplete([this] { DocumentCompleteExplorer1(); });
 
     // The sharing panel, in the place of the main buttons.
-    m_pProgressFrame = Make<skin::CGroupBox>(this, IDC_PROGRESS_FRAME, 275, 50, 150, 170);
-    m_pAlbumFrame = Make<skin::CGroupBox>(this, IDC_ALBUM_FRAME, 275, 50, 150, 170);
-    m_pVideoFrame = Make<skin::CGroupBox>(this, IDC_VIDEO_FRAME, 275, 50, 150, 170);
-    m_pAlbumLabel = Make<skin::CMyText>(this, IDC_ALBUM_LABEL, 283, 66, 134, 10);
-    m_pAlbums = Make<skin::CComboEx>(this, IDC_ALBUMS, 283, 78, 134, 14);
-    m_pGo = Make<skin::CButtonEx>(this, IDC_GO, 283, 100, 64, 16);
-    m_pPhotoStop = Make<skin::CButtonEx>(this, IDC_PHOTO_STOP, 353, 100, 64, 16);
-    m_pTitleLabel = Make<skin::CMyText>(this, IDC_TITLE_LABEL, 283, 62, 134, 10);
-    m_pTitle = Make<skin::CInputText>(this, IDC_TITLE, 283, 73, 134, 14);
-    m_pDescriptionLabel = Make<skin::CMyText>(this, IDC_DESCRIPTION_LABEL, 283, 91, 134, 10);
-    m_pDescription = Make<skin::CInputText>(this, IDC_DESCRIPTION, 283, 102, 134, 14);
-    m_pVideoUpload = Make<skin::CButtonEx>(this, IDC_VIDEO_UPLOAD, 283, 124, 64, 16);
-    m_pVideoStop = Make<skin::CButtonEx>(this, IDC_VIDEO_STOP, 353, 124, 64, 16);
-    m_pStatus = Make<skin::CMyText>(this, IDC_STATUS, 283, 170, 134, 12);
-    m_pSubStatus = Make<skin::CMyText>(this, IDC_SUB_STATUS, 283, 184, 134, 12);
-    m_pProgress = Make<skin::CProgressbarEX>(this, IDC_PROGRESS, 283, 200, 134, 8);
+    m_pProgressFrame =
+        ui::MakeControl<skin::CGroupBox>(this, IDC_PROGRESS_FRAME, 275, 50, 150, 170);
+    m_pAlbumFrame = ui::MakeControl<skin::CGroupBox>(this, IDC_ALBUM_FRAME, 275, 50, 150, 170);
+    m_pVideoFrame = ui::MakeControl<skin::CGroupBox>(this, IDC_VIDEO_FRAME, 275, 50, 150, 170);
+    m_pAlbumLabel = ui::MakeControl<skin::CMyText>(this, IDC_ALBUM_LABEL, 283, 66, 134, 10);
+    m_pAlbums = ui::MakeControl<skin::CComboEx>(this, IDC_ALBUMS, 283, 78, 134, 14);
+    m_pGo = ui::MakeControl<skin::CButtonEx>(this, IDC_GO, 283, 100, 64, 16);
+    m_pPhotoStop = ui::MakeControl<skin::CButtonEx>(this, IDC_PHOTO_STOP, 353, 100, 64, 16);
+    m_pTitleLabel = ui::MakeControl<skin::CMyText>(this, IDC_TITLE_LABEL, 283, 62, 134, 10);
+    m_pTitle = ui::MakeControl<skin::CInputText>(this, IDC_TITLE, 283, 73, 134, 14);
+    m_pDescriptionLabel =
+        ui::MakeControl<skin::CMyText>(this, IDC_DESCRIPTION_LABEL, 283, 91, 134, 10);
+    m_pDescription = ui::MakeControl<skin::CInputText>(this, IDC_DESCRIPTION, 283, 102, 134, 14);
+    m_pVideoUpload = ui::MakeControl<skin::CButtonEx>(this, IDC_VIDEO_UPLOAD, 283, 124, 64, 16);
+    m_pVideoStop = ui::MakeControl<skin::CButtonEx>(this, IDC_VIDEO_STOP, 353, 124, 64, 16);
+    m_pStatus = ui::MakeControl<skin::CMyText>(this, IDC_STATUS, 283, 170, 134, 12);
+    m_pSubStatus = ui::MakeControl<skin::CMyText>(this, IDC_SUB_STATUS, 283, 184, 134, 12);
+    m_pProgress = ui::MakeControl<skin::CProgressbarEX>(this, IDC_PROGRESS, 283, 200, 134, 8);
     m_pSelectAll->hide();
     // The panel's controls appear only when a sharing flow shows them.
     for (QWidget* control : std::initializer_list<QWidget*>{

@@ -26,24 +26,17 @@ const QString kCredentialsSection = QStringLiteral("VideoCapture\\Settings\\FBCr
 constexpr int kTemplateWidth = 210;
 constexpr int kTemplateHeight = 122;
 
-template <typename Control>
-Control* Make(QWidget* parent, int id, int left, int top, int width, int height) {
-    auto* control = new Control(parent);
-    ui::PlaceControl(control, id, left, top, width, height);
-    return control;
-}
-
 }  // namespace
 
 CLoginDlg::CLoginDlg(QWidget* parent) : ui::Window(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setFixedSize(ui::DluSize(kTemplateWidth, kTemplateHeight));
-    m_pUserNameLabel = Make<skin::CMyText>(this, IDC_USER_NAME_LABEL, 12, 36, 66, 10);
-    m_pUserName = Make<skin::CInputText>(this, IDC_USER_NAME, 82, 34, 116, 14);
-    m_pPasswordLabel = Make<skin::CMyText>(this, IDC_PASSWORD_LABEL, 12, 56, 66, 10);
-    m_pPassword = Make<skin::CInputText>(this, IDC_PASSWORD, 82, 54, 116, 14);
-    m_pRemember = Make<skin::CCheckbox>(this, IDC_REMEMBER, 82, 74, 116, 12);
-    m_pLogin = Make<skin::CButtonEx>(this, IDC_LOGIN, 82, 96, 56, 16);
-    m_pCancel = Make<skin::CButtonEx>(this, IDC_CANCEL, 142, 96, 56, 16);
+    m_pUserNameLabel = ui::MakeControl<skin::CMyText>(this, IDC_USER_NAME_LABEL, 12, 36, 66, 10);
+    m_pUserName = ui::MakeControl<skin::CInputText>(this, IDC_USER_NAME, 82, 34, 116, 14);
+    m_pPasswordLabel = ui::MakeControl<skin::CMyText>(this, IDC_PASSWORD_LABEL, 12, 56, 66, 10);
+    m_pPassword = ui::MakeControl<skin::CInputText>(this, IDC_PASSWORD, 82, 54, 116, 14);
+    m_pRemember = ui::MakeControl<skin::CCheckbox>(this, IDC_REMEMBER, 82, 74, 116, 12);
+    m_pLogin = ui::MakeControl<skin::CButtonEx>(this, IDC_LOGIN, 82, 96, 56, 16);
+    m_pCancel = ui::MakeControl<skin::CButtonEx>(this, IDC_CANCEL, 142, 96, 56, 16);
     m_pPassword->setEchoMode(QLineEdit::Password);
     m_pUserName->setMaxLength(kMaxUserName);
     m_pPassword->setMaxLength(kMaxPassword);

@@ -60,6 +60,14 @@ QWidget* GetDlgItem(const QWidget* parent, int id);
 // Gives a control its id and its place from a template row in dialog units.
 void PlaceControl(QWidget* control, int id, int left, int top, int width, int height);
 
+// A new control of the given class, child of parent, placed as above.
+template <typename Control>
+Control* MakeControl(QWidget* parent, int id, int left, int top, int width, int height) {
+    auto* control = new Control(parent);
+    PlaceControl(control, id, left, top, width, height);
+    return control;
+}
+
 // Sends WM_COMMAND (id, code) to the control's parent, lParam = the control.
 LRESULT SendCommand(QWidget* control, UINT code);
 // Sends a scroll message (WM_HSCROLL, WM_VSCROLL) with (code, position) to

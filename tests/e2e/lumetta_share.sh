@@ -13,7 +13,7 @@
 #      title as typed.
 #   lumetta_share.sh <lumetta program> <web engine module> <socialhub program> <shipped data folder>
 set -euo pipefail
-source "$(dirname "$0")/hearthdesk_lib.sh"
+source "$(dirname "$0")/lumetta_lib.sh"
 
 program="$1"
 module="$2"
@@ -29,13 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export HOME="$work/home"
-mkdir -p "$HOME"
-unset XDG_CONFIG_HOME
-export LUMETTA_VIRTUAL_DEVICES='video|E2E Cam|usb#vid_1234&pid_0001#1|640x480;audio|E2E Mic|e2e#mic'
-export LUMETTA_DPI=96
+lumetta_prepare "$work" "$program" "$data" "$e2e_camera;$e2e_microphone"
 # The web engine's sandbox cannot run as root.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 
@@ -56,10 +50,6 @@ export LUMETTA_SOCIAL_SUCCESS_SCHEME=https
 export LUMETTA_CA_FILE="$store/certs/ca.pem"
 
 # --- the program, with the web engine module beside it -----------------------
-app="$work/app"
-mkdir -p "$app"
-cp -r "$data"/. "$app/"
-cp "$program" "$app/lumetta"
 cp "$module" "$app/"
 cd "$app"
 

@@ -11,7 +11,7 @@
 #      still parses.
 #   lumetta_window.sh <lumetta program> <shipped data folder>
 set -euo pipefail
-source "$(dirname "$0")/hearthdesk_lib.sh"
+source "$(dirname "$0")/lumetta_lib.sh"
 
 program="$1"
 data="$2"
@@ -23,17 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export XDG_RUNTIME_DIR="$work/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-export HOME="$work/home"
-mkdir -p "$HOME"
-unset XDG_CONFIG_HOME
-export LUMETTA_VIRTUAL_DEVICES='video|E2E Cam|usb#vid_1234&pid_0001#1|640x480'
-export LUMETTA_DPI=96
-app="$work/app"
-mkdir -p "$app"
-cp -r "$data"/. "$app/"
-cp "$program" "$app/lumetta"
+lumetta_prepare "$work" "$program" "$data" "$e2e_camera"
 cd "$app"
 
 ended() { ! kill -0 "$1" 2>/dev/null; }
