@@ -18,9 +18,9 @@
 //                        20 s of recording, in percent of one core;
 //   gst_cpu_percent      the same of gst-launch-1.0 recording alone, from its
 //                        start to its exit, over 20 s;
-//   gst_preview_cpu_percent  gst-launch-1.0 with the preview's conversion to
-//                        the renderer's format added (all it cannot do is
-//                        paint);
+//   gst_preview_cpu_percent  gst-launch-1.0 with the preview's branch added
+//                        (scaling to the window's preview area, conversion
+//                        to the renderer's format; all it cannot do is paint);
 //   cpu_ratio, cpu_ratio_with_preview  the window's CPU over those;
 //   frames_expected, frames_in_file, frames_lost  the window's recording,
 //                        against its running time at the stop;
@@ -90,7 +90,9 @@ bool Await(Done done, int boundMs = 60000) {
             loop.quit();
         }
     });
-    look.start(20);
+    // Seldom enough that the bench's own looking costs next to nothing of the
+    // process's CPU.
+    look.start(100);
     if (!done()) {
         loop.exec();
     }
@@ -127,8 +129,10 @@ std::vector<std::string> ElementNames(GstBin* bin) {
 // multiplexer the engine puts in its graph, with their settings. The sources
 // stop by themselves after `seconds`, so that the file ends as a stopped
 // recording does, with end-of-stream.
+// `preview`, when not empty, adds the preview's branch scaling the picture to
+// the window's size.
 std::string ReferencePipeline(bool avi, int fps, double seconds, const QString& file,
-                              bool preview) {
+                              QSize preview) {
     const int frames = static_cast<int>(std::lround(seconds * fps));
     const int audioBuffers = static_cast<int>(std::ceil(seconds / kAudioBufferSeconds));
     const std::string queue =
@@ -160,11 +164,14 @@ std::string ReferencePipeline(bool avi, int fps, double seconds, const QString& 
                 " ! audioconvert ! audioresample ! avenc_wmav2 bitrate=128000" + restamp +
                 " ! mux.audio_0";
     }
-    if (preview) {
+    if (!preview.isEmpty()) {
         // The renderer takes each frame as it comes; here nothing takes them,
         // and an appsink waiting for that would hold the end back forever.
         text +=
-            " camera. ! queue ! videoconvert ! appsink caps=\"video/x-raw,format=BGRx\" sync=true "
+            " camera. ! queue ! videoscale add-borders=false ! capsfilter "
+            "caps=\"video/x-raw,width=" +
+            std::to_string(preview.width()) + ",height=" + std::to_string(preview.height()) +
+            "\" ! videoconvert ! appsink caps=\"video/x-raw,format=BGRx\" sync=true "
             "max-buffers=1 drop=true wait-on-eos=false";
     }
     return text;
@@ -342,8 +349,9 @@ void BM_RecordFromWindow(benchmark::State& state) {
         }
         const double cpu = bench::CpuSeconds() - cpuBefore;
         const double span = RunningSeconds(*window);
+        const QSize preview = window->PreviewArea()->size();
         const bool same = SameElements(window->Engine().Graph()->Pipeline(),
-                                       ReferencePipeline(avi, fps, kSeconds, "x", true));
+                                       ReferencePipeline(avi, fps, kSeconds, "x", preview));
         const QString file = window->RecordFile();
         ui::SendCommand(ui::GetDlgItem(window.get(), CLumettaDlg::IDC_RECORD), ui::BN_CLICKED);
         window->close();
@@ -354,10 +362,10 @@ void BM_RecordFromWindow(benchmark::State& state) {
         const QString referenceFile =
             references.filePath(avi ? QStringLiteral("r.avi") : QStringLiteral("r.wmv"));
         const ChildRun bare =
-            RunGstLaunch(ReferencePipeline(avi, fps, kSeconds, referenceFile, false));
+            RunGstLaunch(ReferencePipeline(avi, fps, kSeconds, referenceFile, QSize()));
         const testing_support::MediaSummary theirs = testing_support::Discover(referenceFile);
         const ChildRun withPreview =
-            RunGstLaunch(ReferencePipeline(avi, fps, kSeconds, referenceFile, true));
+            RunGstLaunch(ReferencePipeline(avi, fps, kSeconds, referenceFile, preview));
         if (!bare.ok || !withPreview.ok) {
             state.SkipWithError("gst-launch-1.0 failed");
             break;

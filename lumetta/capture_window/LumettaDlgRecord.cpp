@@ -236,6 +236,10 @@ void CLumettaDlg::OnRecordTimer() {
     const QString text =
         m_strings.GetValue(kFacebookStringsSection, QStringLiteral("FB_VideoRecordingStatus")) +
         RecordingTimeText(TickCount() - m_recordStart);
+    // The time shows whole seconds; the nine ticks between them change nothing.
+    if (text == m_pStatus->GetWindowText()) {
+        return;
+    }
     m_pStatus->SetWindowText(text);
     m_pStatus->repaint();
 }

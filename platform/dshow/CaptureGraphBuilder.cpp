@@ -183,7 +183,7 @@ HRESULT CaptureGraphBuilder::RenderStream(PinCategory category, MajorType type,
                                          << "without a sink: only video has a default renderer";
             return E_FAIL;
         }
-        last = std::make_shared<VideoRenderer>();
+        last = std::make_shared<VideoRenderer>(VideoRenderer::Sizing::View);
         const HRESULT hr = m_graph->AddFilter(last, QStringLiteral("Video Renderer"));
         if (FAILED(hr)) {
             return hr;

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <atomic>
 #include <mutex>
 
@@ -30,7 +31,13 @@ protected:
 
 class VideoRenderer : public BaseFilter {
 public:
-    VideoRenderer();
+    // Stream: frames keep the stream's size (a file played back, whose current
+    // picture is also taken whole). View: frames are scaled to the size the
+    // view sets before they are converted, so a camera's live picture costs
+    // what its window shows rather than what the camera delivers.
+    enum class Sizing { Stream, View };
+
+    explicit VideoRenderer(Sizing sizing = Sizing::Stream);
     ~VideoRenderer() override;
 
     bool Build(GstBin* bin) override;
@@ -41,6 +48,9 @@ public:
     // view set before is closed; a new one shows the current picture at once.
     void SetView(FrameView* view);
     FrameView* View() const;
+    // The size in pixels of the view's picture; with Sizing::View frames are
+    // scaled to it, an empty size leaves them at the stream's size.
+    void SetViewSize(QSize size);
     HRESULT SetWindowStyle(LONG style);
     LONG WindowStyle() const { return m_style; }
 
@@ -53,7 +63,12 @@ private:
     static int OnNewPreroll(GstAppSink* sink, void* self);
     void Show(GstRef<GstSample> sample);
 
+    void ApplyViewSize();
+
+    const Sizing m_sizing;
     GstElement* m_input = nullptr;
+    GstElement* m_viewCaps = nullptr;  // the size the scaler makes, with Sizing::View
+    QSize m_viewSize;
     mutable std::mutex m_lock;       // guards the view and m_lastFrame against the streaming thread
     QPointer<QObject> m_viewObject;  // null once the view is destroyed
     FrameView* m_view = nullptr;

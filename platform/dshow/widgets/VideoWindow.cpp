@@ -37,6 +37,16 @@ VideoWindowWidget* VideoWindowOf(const VideoRenderer& renderer) {
 
 // --- the graph's video window -----------------------------------------------
 
+namespace {
+
+// What the window's picture holds in device pixels, for the renderer to scale
+// frames to.
+QSize PixelSize(const QWidget& window) {
+    return (QSizeF(window.size()) * window.devicePixelRatioF()).toSize();
+}
+
+}  // namespace
+
 HRESULT FilterGraph::put_Owner(QWidget* owner) {
     VideoRenderer* renderer = Renderer();
     if (renderer == nullptr) {
@@ -46,7 +56,9 @@ HRESULT FilterGraph::put_Owner(QWidget* owner) {
     if (window != nullptr && window->parentWidget() == owner) {
         return S_OK;
     }
-    renderer->SetView(owner != nullptr ? new VideoWindowWidget(owner) : nullptr);
+    window = owner != nullptr ? new VideoWindowWidget(owner) : nullptr;
+    renderer->SetView(window);
+    renderer->SetViewSize(window != nullptr ? PixelSize(*window) : QSize());
     return S_OK;
 }
 
@@ -60,6 +72,7 @@ HRESULT FilterGraph::SetWindowPosition(int left, int top, int width, int height)
         return VFW_E_NOT_CONNECTED;
     }
     window->setGeometry(left, top, width, height);
+    renderer->SetViewSize(PixelSize(*window));
     return S_OK;
 }
 

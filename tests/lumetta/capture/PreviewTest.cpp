@@ -50,6 +50,9 @@ TEST_F(PreviewTest, PreviewPaintsTheOwnerAndFeedsTheGrabberAtFourteenFps) {
     }));
     EXPECT_EQ(VideoWindowOf(*renderer)->parentWidget(), &owner);
     EXPECT_EQ(VideoWindowOf(*renderer)->geometry(), owner.rect());
+    // The window is shown frames of its own size; photos still get the
+    // camera's whole picture from the grabber.
+    EXPECT_EQ(VideoWindowOf(*renderer)->Frame().size(), QSize(320, 240));
     ASSERT_TRUE(WaitFor([&] { return capture.Grabber().grabber->FramesSeen() >= 3; }));
 
     // The negotiated stream runs at exactly 10,000,000/714,285 frames per second.
