@@ -1,8 +1,10 @@
 // A 1 GiB upload to socialhub by `curl -F` and by the program's own HTTP
-// client (10240-byte steps), beside the same `curl -F` upload to the plain
+// client (10240-byte steps), beside the same two uploads to the plain
 // cpp-httplib test server, which only counts the bytes. Prints each
-// throughput, the ratios to the test server, and socialhub's peak resident
-// memory during each upload (it must stream the body to disk).
+// throughput, the ratios to `curl -F` to the test server and, for the client,
+// to the client's own upload to the test server (what the service costs it),
+// and socialhub's peak resident memory during each upload (it must stream the
+// body to disk).
 //
 //   socialhub_upload_bench [size-in-MiB]     (default 1024)
 
@@ -192,6 +194,13 @@ double ClientUpload(const std::string& url, const std::string& file) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+constexpr int kRounds = 5;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void MakeFile(const std::string& path, long mebibytes) {
     std::ofstream out(path, std::ios::binary);
     std::vector<std::uint64_t> block(1 << 17);
@@ -210,6 +219,12 @@ void MakeFile(const std::string& path, long mebibytes) {
         }
         out.write(reinterpret_cast<const char*>(block.data()), block.size() * sizeof block[0]);
     }
+    out.close();
+    // Written out now, so that the disk is not still busy with it during the
+    // first upload.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::fdatasync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -264,23 +279,44 @@ int main(int argc, char** argv) {
         base + "/me/videos?title=bench&description=1%20GiB&access_token=" + token;
 
     const double mib = static_cast<double>(mebibytes);
-    const double toReference = CurlUpload(reference.Url("/upload"), file, pki.caFile.string());
-    PeakSampler curlSampler(hub);
-    const double curlToHub = CurlUpload(photos, file, ca);
-    const long curlPeak = curlSampler.Stop();
-    PeakSampler clientSampler(hub);
-    const double clientToHub = ClientUpload(videos, file);
-    const long clientPeak = clientSampler.Stop();
+    const std::string referenceCa = pki.caFile.string();
+    long curlPeak = 0;
+    long clientPeak = 0;
+    // The four uploads in turn, kRounds times, so that a busy moment of the
+    // machine falls on one round of each rather than on one sender; each
+    // figure is the median of its rounds, each peak the highest.
+    std::vector<double> rounds[4];
+    for (int round = 0; round < kRounds; ++round) {
+        rounds[0].push_back(CurlUpload(reference.Url("/upload"), file, referenceCa));
+        setenv("LUMETTA_CA_FILE", referenceCa.c_str(), 1);
+        rounds[1].push_back(ClientUpload(reference.Url("/upload"), file));
+        setenv("LUMETTA_CA_FILE", ca.c_str(), 1);
+        PeakSampler curlSampler(hub);
+        rounds[2].push_back(CurlUpload(photos, file, ca));
+        curlPeak = std::max(curlPeak, curlSampler.Stop());
+        PeakSampler clientSampler(hub);
+        rounds[3].push_back(ClientUpload(videos, file));
+        clientPeak = std::max(clientPeak, clientSampler.Stop());
+    }
+    const double toReference = Median(rounds[0]);
+    const double clientToReference = Median(rounds[1]);
+    const double curlToHub = Median(rounds[2]);
+    const double clientToHub = Median(rounds[3]);
 
-    std::printf("upload of %ld MiB\n", mebibytes);
+    std::printf("upload of %ld MiB, median of %d rounds\n", mebibytes, kRounds);
     std::printf("  curl -F  -> test server : %7.1f MiB/s\n", mib / toReference);
     std::printf("  curl -F  -> socialhub   : %7.1f MiB/s  (%.2fx)  socialhub peak RSS %ld KiB\n",
                 mib / curlToHub, toReference / curlToHub, curlPeak);
-    std::printf("  client   -> socialhub   : %7.1f MiB/s  (%.2fx)  socialhub peak RSS %ld KiB\n",
-                mib / clientToHub, toReference / clientToHub, clientPeak);
-    const bool ok =
-        toReference / curlToHub >= 0.9 && curlPeak < 64 * 1024 && clientPeak < 64 * 1024;
-    std::printf("  %s (goal: 0.9x of the test server, under 65536 KiB)\n", ok ? "ok" : "MISSED");
+    std::printf("  client   -> test server : %7.1f MiB/s  (%.2fx)\n", mib / clientToReference,
+                toReference / clientToReference);
+    std::printf(
+        "  client   -> socialhub   : %7.1f MiB/s  (%.2fx; %.2fx of the client to the test "
+        "server)  socialhub peak RSS %ld KiB\n",
+        mib / clientToHub, toReference / clientToHub, clientToReference / clientToHub, clientPeak);
+    const bool ok = toReference / curlToHub >= 0.9 && toReference / clientToHub >= 0.9 &&
+                    curlPeak < 64 * 1024 && clientPeak < 64 * 1024;
+    std::printf("  %s (goal: both within 0.9x of curl to the test server, under 65536 KiB)\n",
+                ok ? "ok" : "MISSED");
     kill(hub, SIGTERM);
     waitpid(hub, &status, 0);
     return ok ? 0 : 1;

@@ -13,7 +13,6 @@ namespace socialhub {
 
 namespace {
 
-constexpr size_t kWriteBuffer = 1 << 20;
 constexpr size_t kHeadBytes = 64;
 constexpr const char* kTempMarker = ".tmp-";
 
@@ -124,7 +123,7 @@ IncomingFile::IncomingFile(const fs::path& incomingFolder) {
     m_fd = mkstemp(temp.data());
     if (m_fd >= 0) {
         m_path = temp;
-        m_buffer.reserve(kWriteBuffer);
+        m_writer = std::make_unique<BlockWriter>(m_fd);
     }
 }
 
@@ -140,30 +139,17 @@ bool IncomingFile::Write(const char* data, size_t length) {
         m_head.append(data, std::min(length, kHeadBytes - m_head.size()));
     }
     m_size += length;
-    if (m_buffer.size() + length > kWriteBuffer && !Flush()) {
-        return false;
-    }
-    if (length >= kWriteBuffer) {
-        m_failed = !WriteAll(m_fd, data, length);
-        return !m_failed;
-    }
-    m_buffer.append(data, length);
-    return true;
-}
-
-bool IncomingFile::Flush() {
-    if (!m_buffer.empty()) {
-        m_failed = !WriteAll(m_fd, m_buffer.data(), m_buffer.size());
-        m_buffer.clear();
-    }
+    m_failed = !m_writer->Append(data, length);
     return !m_failed;
 }
 
 bool IncomingFile::Commit(const fs::path& finalPath) {
-    if (m_fd < 0 || !Flush() || ::fdatasync(m_fd) != 0 || ::fchmod(m_fd, 0600) != 0) {
+    if (m_fd < 0 || m_failed || !m_writer->Finish() || ::fdatasync(m_fd) != 0 ||
+        ::fchmod(m_fd, 0600) != 0) {
         Discard();
         return false;
     }
+    m_writer.reset();
     ::close(m_fd);
     m_fd = -1;
     if (::rename(m_path.c_str(), finalPath.c_str()) != 0) {
@@ -177,6 +163,7 @@ bool IncomingFile::Commit(const fs::path& finalPath) {
 }
 
 void IncomingFile::Discard() {
+    m_writer.reset();  // its thread may still be writing to the file
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -10,9 +10,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tools/socialhub/BlockWriter.h"
 
 namespace socialhub {
 
@@ -53,8 +56,8 @@ private:
 };
 
 // An upload being received: an unnamed-to-the-world file in a private folder,
-// written through a large buffer. Commit moves it to its final name; a file
-// neither committed nor kept is removed on destruction.
+// written in large blocks beside the receiving (BlockWriter). Commit moves it
+// to its final name; a file not committed is removed on destruction.
 class IncomingFile {
 public:
     explicit IncomingFile(const fs::path& incomingFolder);
@@ -71,12 +74,11 @@ public:
     bool Commit(const fs::path& finalPath);
 
 private:
-    bool Flush();
     void Discard();
 
     fs::path m_path;
     int m_fd = -1;
-    std::string m_buffer;
+    std::unique_ptr<BlockWriter> m_writer;
     std::string m_head;
     std::uint64_t m_size = 0;
     bool m_failed = false;
