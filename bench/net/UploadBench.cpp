@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/NoiseFile.h"
 #include "lumetta/net/HttpClient.h"
 #include "support/https/HttpsTestServer.h"
 
@@ -67,21 +68,6 @@ long ResidentKiB() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void MakeFile(const std::filesystem::path& path, long mebibytes) {
-    std::ofstream out(path, std::ios::binary);
-    std::vector<std::uint64_t> block(1 << 17);  // 1 MiB of noise: nothing compresses it
-    std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (long i = 0; i < mebibytes; ++i) {
-        for (auto& word : block) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            word = x;
-        }
-        out.write(reinterpret_cast<const char*>(block.data()), block.size() * sizeof block[0]);
-    }
 }
 
 double CpuSeconds(const rusage& usage) {
@@ -167,7 +153,7 @@ Run UploadWithCurl(const std::string& url, const std::string& file, const std::s
 int Measure(long mebibytes, int rounds, const char* self) {
     testsupport::TempFolder folder;
     const std::string file = (folder.Path() / "upload.bin").string();
-    MakeFile(file, mebibytes);
+    bench::MakeNoiseFile(file, mebibytes);
     const std::string expected = "Test:" + std::to_string(mebibytes << 20);
 
     // The server runs in a child process so that its memory is not counted.

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/NoiseFile.h"
 #include "lumetta/net/HttpClient.h"
 #include "support/https/HttpsTestServer.h"
 
@@ -201,39 +202,13 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void MakeFile(const std::string& path, long mebibytes) {
-    std::ofstream out(path, std::ios::binary);
-    std::vector<std::uint64_t> block(1 << 17);
-    std::uint64_t x = 0x9E3779B97F4A7C15ull;
-    for (long i = 0; i < mebibytes; ++i) {
-        for (auto& word : block) {
-            x ^= x << 13;
-            x ^= x >> 7;
-            x ^= x << 17;
-            word = x;
-        }
-        if (i == 0) {
-            reinterpret_cast<unsigned char*>(block.data())[0] = 0xFF;  // a JPEG's first bytes
-            reinterpret_cast<unsigned char*>(block.data())[1] = 0xD8;
-            reinterpret_cast<unsigned char*>(block.data())[2] = 0xFF;
-        }
-        out.write(reinterpret_cast<const char*>(block.data()), block.size() * sizeof block[0]);
-    }
-    out.close();
-    // Written out now, so that the disk is not still busy with it during the
-    // first upload.
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ::fdatasync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const long mebibytes = argc > 1 ? std::atol(argv[1]) : 1024;
     testsupport::TempFolder folder;
     const std::string file = (folder.Path() / "upload.bin").string();
-    MakeFile(file, mebibytes);
+    bench::MakeNoiseFile(file, mebibytes);
 
     // The reference: cpp-httplib's test server counting the bytes.
     testsupport::TestPki pki = testsupport::MakeTestPki(folder.Path());

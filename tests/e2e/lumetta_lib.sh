@@ -22,3 +22,16 @@ lumetta_prepare() {
   cp -r "$data"/. "$app/"
   cp "$program" "$app/lumetta"
 }
+
+# Windows on the X server, through xdotool.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+visible() {  # ids of the visible windows of the program started as $pid
+  xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
+}
+titled() {  # ids of the visible windows titled $1
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
+}
+one_window() { [ "$(titled Lumetta | grep -c .)" -eq 1 ]; }
+geometry() {  # sets X Y WIDTH HEIGHT of window $1
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+}

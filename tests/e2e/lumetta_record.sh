@@ -25,11 +25,6 @@ lumetta_prepare "$work" "$program" "$data" "$e2e_camera;$e2e_microphone"
 cd "$app"
 videos="$HOME/Videos/OrlaWebcamVideos"
 
-ended() { ! kill -0 "$1" 2>/dev/null; }
-titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
-one_window() { [ "$(titled Lumetta | grep -c .)" -eq 1 ]; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-
 # Seconds of a file, with its video and audio streams, as GStreamer reads it.
 media() {  # media <file>: prints "<seconds> <video?> <audio?>"
   local out

@@ -31,11 +31,6 @@ video="$HOME/Videos/OrlaWebcamVideos/OrlaWebcamVideo_0000.wmv"
 kept="$HOME/Keepsakes/birthday.jpg"
 mkdir -p "$(dirname "$kept")"
 
-ended() { ! kill -0 "$1" 2>/dev/null; }
-visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
-titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
-one_window() { [ "$(titled Lumetta | grep -c .)" -eq 1 ]; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 # Dialog units of these windows in pixels at 96 dpi: x 1.5, y 1.625.
 click_dlu() {  # click_dlu <window> <x dlu> <y dlu>
   geometry "$1"

@@ -53,10 +53,6 @@ export LUMETTA_CA_FILE="$store/certs/ca.pem"
 cp "$module" "$app/"
 cd "$app"
 
-visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
-titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
-one_window() { [ "$(titled Lumetta | grep -c .)" -eq 1 ]; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 # A visible window of the program other than the given ones; sets `other`.
 other_window() {
   local id known

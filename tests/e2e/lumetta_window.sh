@@ -26,17 +26,6 @@ trap cleanup EXIT
 lumetta_prepare "$work" "$program" "$data" "$e2e_camera"
 cd "$app"
 
-ended() { ! kill -0 "$1" 2>/dev/null; }
-visible() {  # ids of the visible windows of the program
-  xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true
-}
-titled() {  # ids of the visible windows titled $1
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
-}
-one_window() { [ "$(titled Lumetta | grep -c .)" -eq 1 ]; }
-geometry() {  # sets X Y WIDTH HEIGHT of window $1
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-}
 # A small visible window of the program: the countdown (151 x 152 at 96 dpi).
 countdown_shown() {
   local id

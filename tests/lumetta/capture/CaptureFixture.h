@@ -7,6 +7,7 @@
 #include "lumetta/capture/VideoCapture.h"
 #include "lumetta/log/DiagLog.h"
 #include "platform/dshow/VirtualDeviceFixture.h"
+#include "support/qt/LogRecords.h"
 
 // The engine with the members the window sets through other operations
 // reachable, and its device tables readable.
@@ -33,20 +34,7 @@ protected:
 
     // "function@message" of every record written since the test began.
     QStringList LogRecords() const {
-        QFile file(LogPath());
-        QStringList records;
-        if (!file.open(QIODevice::ReadOnly)) {
-            return records;
-        }
-        file.seek(m_logStart);
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            // date@source@function@line@message
-            const QList<QByteArray> fields = line.chopped(line.endsWith('\r') ? 1 : 0).split('@');
-            if (fields.size() >= 5 && fields[1] == "VideoCapture") {
-                records << QString::fromUtf8(fields[2] + "@" + fields.mid(4).join('@'));
-            }
-        }
-        return records;
+        return testing_support::LogRecords(LogPath(), m_logStart, "VideoCapture");
     }
 
     bool Logged(const char* function, const char* message) const {

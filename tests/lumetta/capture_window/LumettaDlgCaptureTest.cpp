@@ -14,11 +14,6 @@ namespace {
 
 using dshow::AddVirtualDevice;
 
-const std::vector<int> kEveryCommand = {CLumettaDlg::IDC_CLOSE,        CLumettaDlg::IDC_DEVICES,
-                                        CLumettaDlg::IDC_SETTINGS,     CLumettaDlg::IDC_RECORD,
-                                        CLumettaDlg::IDC_SNAP,         CLumettaDlg::IDC_BURST,
-                                        CLumettaDlg::IDC_MINIMIZE_BOX, CLumettaDlg::IDC_CLOSE_BOX};
-
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }

@@ -11,10 +11,6 @@ namespace {
 
 using dshow::AddVirtualDevice;
 
-const std::vector<int> kEveryCommand = {CLumettaDlg::IDC_CLOSE,        CLumettaDlg::IDC_DEVICES,
-                                        CLumettaDlg::IDC_SETTINGS,     CLumettaDlg::IDC_RECORD,
-                                        CLumettaDlg::IDC_SNAP,         CLumettaDlg::IDC_BURST,
-                                        CLumettaDlg::IDC_MINIMIZE_BOX, CLumettaDlg::IDC_CLOSE_BOX};
 // While recording only the stop button and the minimise box react.
 const std::vector<int> kWhileRecording = {CLumettaDlg::IDC_RECORD, CLumettaDlg::IDC_MINIMIZE_BOX};
 

@@ -27,11 +27,18 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Dpi.h"
 #include "support/qt/Files.h"
+#include "support/qt/LogRecords.h"
 
 namespace capture_window_test {
 
 using testing_support::Camera;
 using testing_support::WaitFor;
+
+// Every command of the window: its six controls, the minimise and the close box.
+inline const std::vector<int> kEveryCommand = {
+    CLumettaDlg::IDC_CLOSE,        CLumettaDlg::IDC_DEVICES,  CLumettaDlg::IDC_SETTINGS,
+    CLumettaDlg::IDC_RECORD,       CLumettaDlg::IDC_SNAP,     CLumettaDlg::IDC_BURST,
+    CLumettaDlg::IDC_MINIMIZE_BOX, CLumettaDlg::IDC_CLOSE_BOX};
 
 // What the modal hook saw, in order: "countdown", "review" (with the files
 // handed to it and whether the capture window was hidden), or another
@@ -145,13 +152,10 @@ protected:
 
     QWidget* Control(int id) const { return ui::GetDlgItem(m_window.get(), id); }
 
-    // Ids of the controls that react now, of the six, the record button and
-    // the minimise box.
+    // The commands of kEveryCommand that react now, in its order.
     std::vector<int> EnabledControls() const {
         std::vector<int> enabled;
-        for (int id : {CLumettaDlg::IDC_CLOSE, CLumettaDlg::IDC_DEVICES, CLumettaDlg::IDC_SETTINGS,
-                       CLumettaDlg::IDC_RECORD, CLumettaDlg::IDC_SNAP, CLumettaDlg::IDC_BURST,
-                       CLumettaDlg::IDC_MINIMIZE_BOX, CLumettaDlg::IDC_CLOSE_BOX}) {
+        for (int id : kEveryCommand) {
             if (Control(id)->isEnabled()) {
                 enabled.push_back(id);
             }
@@ -163,19 +167,7 @@ protected:
 
     // "function@message" of the window's records since the test began.
     QStringList WindowLog() const {
-        QFile file(LogPath());
-        QStringList records;
-        if (!file.open(QIODevice::ReadOnly)) {
-            return records;
-        }
-        file.seek(m_logStart);
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.chopped(line.endsWith('\r') ? 1 : 0).split('@');
-            if (fields.size() >= 5 && fields[1] == "LumettaDlg") {
-                records << QString::fromUtf8(fields[2] + "@" + fields.mid(4).join('@'));
-            }
-        }
-        return records;
+        return testing_support::LogRecords(LogPath(), m_logStart, "LumettaDlg");
     }
 
     QString PhotoFolder() const { return m_home + QStringLiteral("/Pictures/OrlaWebcamPhotos"); }

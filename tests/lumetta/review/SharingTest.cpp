@@ -10,6 +10,7 @@
 
 #include <QWebEnginePage>
 
+#include "../share/SocialHub.h"
 #include "ReviewFixture.h"
 #include "lumetta/log/DiagLog.h"
 #include "lumetta/share/AlbumList.h"
@@ -24,7 +25,6 @@
 #include "lumetta/skin/MyText.h"
 #include "platform/web/WebBrowser.h"
 #include "support/https/HttpsTestServer.h"
-#include "tools/socialhub/ServiceFixture.h"
 
 namespace review_test {
 namespace {
@@ -41,52 +41,7 @@ const bool kPrepared = [] {
 
 const QString kCredentials = QStringLiteral("VideoCapture\\Settings\\FBCreadentials");
 
-// The one service of the executable; each test makes its own account, so no
-// test sees another's albums or permissions.
-class Hub {
-public:
-    static Hub& Get() {
-        static Hub hub;
-        return hub;
-    }
-    fs::path Data() const { return m_folder.Path() / "data"; }
-    fs::path Media() const { return Data() / "media"; }
-    std::string NewAccount(const std::string& password, const std::string& local = "user") {
-        const std::string email = local + std::to_string(++m_accounts) + "@example.org";
-        EXPECT_EQ(shtest::RunTool({"adduser", email, "--data", Data().string()}, password + "\n"),
-                  0);
-        return email;
-    }
-    void UseIt() {
-        for (const char* name : {"LUMETTA_SOCIAL_LOGIN_HOST", "LUMETTA_SOCIAL_WEB_HOST",
-                                 "LUMETTA_SOCIAL_GRAPH_HOST", "LUMETTA_SOCIAL_VIDEO_HOST"}) {
-            setenv(name, m_service->Host().c_str(), 1);
-        }
-        setenv("LUMETTA_SOCIAL_SUCCESS_SCHEME", "https", 1);
-        setenv("LUMETTA_CA_FILE", m_service->CaFile().c_str(), 1);
-    }
-    // Copies of these bytes in the service's media folder.
-    int StoredCopies(const std::string& bytes) const {
-        int copies = 0;
-        for (const std::string& name : shtest::FilesBelow(Media())) {
-            if (fs::file_size(Media() / name) == bytes.size() &&
-                shtest::ReadFile(Media() / name) == bytes) {
-                ++copies;
-            }
-        }
-        return copies;
-    }
-
-private:
-    Hub() {
-        // The service makes its data folder, CA and certificate on first start.
-        shtest::RunTool({"adduser", "first@example.org", "--data", Data().string()}, "first\n");
-        m_service = std::make_unique<shtest::ServiceProcess>(Data());
-    }
-    shtest::Folder m_folder;
-    std::unique_ptr<shtest::ServiceProcess> m_service;
-    int m_accounts = 0;
-};
+using share_test::Hub;
 
 std::string DiagLogText() {
     std::ifstream in(CDiagLog::Instance().FilePath(), std::ios::binary);

@@ -39,21 +39,6 @@ void ShareTest::TearDown() {
     ui::SetDialogResponder({});
 }
 
-int ShareTest::StoredCopies(const std::string& bytes) const {
-    int copies = 0;
-    for (const std::string& name : shtest::FilesBelow(hub.Media())) {
-        if (fs::file_size(hub.Media() / name) == bytes.size() &&
-            shtest::ReadFile(hub.Media() / name) == bytes) {
-            ++copies;
-        }
-    }
-    return copies;
-}
-
-int ShareTest::StoredFiles() const {
-    return static_cast<int>(shtest::FilesBelow(hub.Media()).size());
-}
-
 size_t LogSize() {
     std::error_code error;
     const auto size = fs::file_size(CDiagLog::Instance().FilePath(), error);

@@ -76,16 +76,16 @@ TEST_F(Upload, ABurstOfThreeIsThreeRequestsWithTheirPositionsAndOneEnd) {
     const QStringList files = {MakeFile("b0.jpg", 300000, 1, kJpeg),
                                MakeFile("b1.jpg", 200000, 2, kJpeg),
                                MakeFile("b2.jpg", 1, 3, "\xFF")};
-    const int before = StoredFiles();
+    const int before = hub.StoredFiles();
     Run(StartPhotoUploadThread(Job(PhotoUploadUrl(g_albumIds[1], m_token), files)),
         UWM_PHOTOS_UPLOADED);
 
     const auto ends = window.Of(UWM_PHOTOS_UPLOADED);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].lParam, UPLOAD_DONE);
-    EXPECT_EQ(StoredFiles(), before + 3);
+    EXPECT_EQ(hub.StoredFiles(), before + 3);
     for (const QString& file : files) {
-        EXPECT_EQ(StoredCopies(Bytes(file)), 1) << file.toStdString();
+        EXPECT_EQ(hub.StoredCopies(Bytes(file)), 1) << file.toStdString();
     }
     // The sub-status walks (1/3), (2/3), (3/3); within a file it only grows.
     std::vector<int> positions;
@@ -120,9 +120,9 @@ TEST_F(Upload, AStopDuringTheSecondPhotoSendsNoThirdAndTellsNoEnd) {
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(window.Of(UWM_PHOTOS_UPLOADED).empty());
-    EXPECT_EQ(StoredCopies(Bytes(files[0])), 1);
-    EXPECT_EQ(StoredCopies(Bytes(files[1])), 0);
-    EXPECT_EQ(StoredCopies(Bytes(files[2])), 0);
+    EXPECT_EQ(hub.StoredCopies(Bytes(files[0])), 1);
+    EXPECT_EQ(hub.StoredCopies(Bytes(files[1])), 0);
+    EXPECT_EQ(hub.StoredCopies(Bytes(files[2])), 0);
     for (const UploadProgress& step : Progress()) {
         EXPECT_LT(step.pos, 2);
     }
@@ -141,7 +141,7 @@ TEST_F(Upload, AVideoOfSixtyMegabytesArrivesWithItsTitleAsTyped) {
     const auto ends = window.Of(UWM_VIDEO_UPLOADED);
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].lParam, UPLOAD_DONE);
-    EXPECT_EQ(StoredCopies(Bytes(video)), 1);
+    EXPECT_EQ(hub.StoredCopies(Bytes(video)), 1);
     // The percentage of a file beyond 41 MB only grows, up to 100.
     int last = 0;
     for (const UploadProgress& step : Progress()) {
@@ -185,7 +185,7 @@ TEST_F(Upload, AnUploadThatFailsIsToldAsFailedNeverAsShared) {
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ends[0].lParam, UPLOAD_FAILED);
         EXPECT_EQ(ends[0].wParam, c.status);
-        EXPECT_EQ(StoredCopies(Bytes(photo)), 0);
+        EXPECT_EQ(hub.StoredCopies(Bytes(photo)), 0);
     }
 }
 
